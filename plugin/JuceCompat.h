@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The one place where JUCE 7 and JUCE 8 differ for this code base.
+namespace juce_compat
+{
+
+/** The host's track name, empty when the host did not supply one. */
+inline juce::String trackName (const juce::AudioProcessor::TrackProperties& properties)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return properties.name.value_or (juce::String());
+#else
+    return properties.name;
+#endif
+}
+
+} // namespace juce_compat

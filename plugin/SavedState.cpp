@@ -1,0 +1,102 @@
+#include "plugin/TessaloomProcessor.h"
+
+namespace
+{
+const juce::Identifier rootType ("Tessaloom");
+const juce::Identifier versionProperty ("version");
+const juce::Identifier uidProperty ("uid");
+const juce::Identifier nameProperty ("name");
+const juce::Identifier nameCustomProperty ("nameCustom");
+const juce::Identifier colourProperty ("colour");
+const juce::Identifier tickedProperty ("ticked");
+
+constexpr int kStateVersion = 1;
+constexpr int kMinStateBytes = 8;
+
+/** Lowercase hexadecimal, most significant digit first, no leading zeros. */
+juce::String toHex (uint64_t value)
+{
+    if (value == 0)
+        return "0";
+
+    char digits[17] {};
+    int start = 16;
+
+    for (; value != 0; value >>= 4)
+        digits[--start] = "0123456789abcdef"[value & 0xf];
+
+    return juce::String (digits + start);
+}
+} // namespace
+
+void TessaloomProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ValueTree root (rootType);
+    root.setProperty (versionProperty, kStateVersion, nullptr);
+    root.setProperty (uidProperty, toHex (uid.load()), nullptr);
+    root.setProperty (nameProperty, trackName, nullptr);
+    root.setProperty (nameCustomProperty, nameCustom, nullptr);
+    root.setProperty (colourProperty, colourIndex.load(), nullptr);
+
+    juce::StringArray ticked;
+
+    for (const auto& entry : tickedOwners)
+        if (const auto value = entry.load(); value != 0)
+            ticked.add (toHex (value));
+
+    root.setProperty (tickedProperty, ticked.joinIntoString (" "), nullptr);
+    root.appendChild (parameters.copyState(), nullptr);
+
+    juce::MemoryOutputStream stream (destData, false);
+    root.writeToStream (stream);
+}
+
+void TessaloomProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < kMinStateBytes)
+        return;
+
+    const auto root = juce::ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));
+
+    if (! root.isValid() || ! root.hasType (rootType))
+        return;
+
+    if (const auto params = root.getChildWithName (parameters.state.getType()); params.isValid())
+        parameters.replaceState (params.createCopy());
+
+    {
+        const std::lock_guard<std::mutex> guard (infoLock);
+
+        const auto loadedUid = static_cast<uint64_t> (root[uidProperty].toString().getHexValue64());
+        const auto loadedName = root[nameProperty].toString();
+        nameCustom = static_cast<bool> (root[nameCustomProperty]);
+
+        if (root.hasProperty (colourProperty))
+            colourIndex.store (juce::jlimit (0, kNumColours - 1, static_cast<int> (root[colourProperty])));
+
+        if (nameCustom && loadedName.isNotEmpty())
+            trackName = loadedName;
+
+        if (loadedUid != 0 && loadedUid != uid.load())
+        {
+            registry.release (slotIndex.exchange (-1));
+            uid.store (loadedUid);
+
+            // The next syncRole claims a slot again, asking for the loaded uid.
+            if (registeredRole == 0)
+                registeredRole = -1;
+        }
+
+        juce::StringArray tokens;
+        tokens.addTokens (root[tickedProperty].toString(), " ", {});
+        tokens.removeEmptyStrings();
+
+        for (int i = 0; i < kMaxTicked; ++i)
+            tickedOwners[static_cast<size_t> (i)].store (i < tokens.size() ? static_cast<uint64_t> (tokens[i].getHexValue64()) : 0);
+    }
+
+    syncRole();
+
+    if (const auto index = slotIndex.load(); index >= 0)
+        publishIdentity (index);
+}

@@ -1,0 +1,163 @@
+#include "plugin/JuceCompat.h"
+#include "plugin/TessaloomProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String defaultTapName (int index)
+{
+    return "Tap " + juce::String (juce::jmax (index, 0) + 1);
+}
+} // namespace
+
+void TessaloomProcessor::syncRole()
+{
+    const std::lock_guard<std::mutex> guard (infoLock);
+    const auto analyzer = isOn (live.role) ? 1 : 0;
+
+    if (analyzer != registeredRole)
+    {
+        if (analyzer == 0)
+        {
+            stopAnalysisThread();
+            auditionHeld.store (false);
+
+            auto id = uid.load();
+            const auto index = registry.claim (id);
+            uid.store (id);
+
+            if (index >= 0)
+            {
+                if (trackName.isEmpty())
+                    trackName = defaultTapName (index);
+
+                if (colourIndex.load() < 0)
+                    colourIndex.store (index % kNumColours);
+
+                publishIdentity (index);
+            }
+
+            slotIndex.store (index);
+            registeredRole = 0;
+            return;
+        }
+
+        registry.release (slotIndex.exchange (-1));
+        registeredRole = 1;
+    }
+    else if (registeredRole != 1)
+    {
+        return;
+    }
+
+    if (prepared.load() && ! isThreadRunning())
+        startThread (juce::Thread::Priority::normal);
+}
+
+void TessaloomProcessor::publishIdentity (int index)
+{
+    registry.setName (index, trackName);
+    registry.slot (index).colourIndex.store (colourIndex.load(), std::memory_order_relaxed);
+}
+
+void TessaloomProcessor::timerCallback()
+{
+    syncRole();
+
+    if (hostNamePending.exchange (false))
+    {
+        juce::String name;
+        {
+            const std::lock_guard<std::mutex> guard (hostNameLock);
+            name = hostTrackName;
+        }
+
+        // A name the user typed wins over the host's.
+        if (! nameCustom)
+            setTrackName (name, false);
+    }
+
+    const auto index = slotIndex.load();
+
+    if (index >= 0)
+    {
+        const auto requested = registry.slot (index).pendingTrim.exchange (std::numeric_limits<float>::quiet_NaN());
+
+        if (! std::isnan (requested))
+            setParamPlain (ParamIds::trim, juce::jlimit (kTrimMinDb, kTrimMaxDb, requested));
+    }
+}
+
+void TessaloomProcessor::updateTrackProperties (const TrackProperties& properties)
+{
+    const auto name = juce_compat::trackName (properties);
+
+    if (name.isEmpty())
+        return;
+
+    {
+        const std::lock_guard<std::mutex> guard (hostNameLock);
+        hostTrackName = name;
+    }
+
+    hostNamePending.store (true);
+}
+
+void TessaloomProcessor::setTrackName (const juce::String& name, bool custom)
+{
+    const auto trimmed = name.trim().substring (0, kMaxNameLength);
+    const auto index = slotIndex.load();
+
+    trackName = trimmed.isEmpty() ? defaultTapName (index) : trimmed;
+    nameCustom = custom && trimmed.isNotEmpty();
+
+    if (index >= 0)
+        registry.setName (index, trackName);
+}
+
+void TessaloomProcessor::setColour (int index)
+{
+    const auto wrapped = ((index % kNumColours) + kNumColours) % kNumColours;
+    colourIndex.store (wrapped);
+
+    if (const auto slot = slotIndex.load(); slot >= 0)
+        registry.slot (slot).colourIndex.store (wrapped, std::memory_order_relaxed);
+}
+
+void TessaloomProcessor::setTicked (uint64_t tapUid, bool on)
+{
+    if (tapUid == 0)
+        return;
+
+    std::array<uint64_t, kMaxTicked> list {};
+    size_t size = 0;
+
+    for (const auto& entry : tickedOwners)
+        if (const auto value = entry.load(); value != 0 && value != tapUid)
+            list[size++] = value;
+
+    if (on && size < list.size())
+        list[size++] = tapUid;
+
+    for (size_t i = 0; i < list.size(); ++i)
+        tickedOwners[i].store (i < size ? list[i] : 0);
+}
+
+bool TessaloomProcessor::isTicked (uint64_t tapUid) const noexcept
+{
+    if (tapUid == 0)
+        return false;
+
+    for (const auto& entry : tickedOwners)
+        if (entry.load() == tapUid)
+            return true;
+
+    return false;
+}
+
+bool TessaloomProcessor::isLinked() const noexcept
+{
+    const auto index = slotIndex.load();
+    return index >= 0 && registry.wasReadRecently (index, juce::Time::getMillisecondCounter());
+}

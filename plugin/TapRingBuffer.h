@@ -1,0 +1,42 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+/**
+    A stereo ring of the most recent 262144 frames, one writer and any number
+    of readers, without locks. Frame k (counting from the first frame ever
+    written) lives at index k mod capacity; writeCount is never reset.
+*/
+class TapRingBuffer
+{
+public:
+    static constexpr int kRingCapacity = 262144;
+
+    TapRingBuffer();
+
+    /** [one writer: a tap's or the analyzer's audio thread] Appends n frames; pass left twice for mono. */
+    void write (const float* left, const float* right, int n) noexcept;
+
+    /** [any thread] Copies frames start .. start + n - 1; true when they were copied intact. */
+    bool readAt (uint64_t start, int n, float* left, float* right) const noexcept;
+
+    /** [any thread] Fills exactly n frames with the newest audio, zeros where there is none. */
+    void readLatest (int n, float* left, float* right) const noexcept;
+
+    /** [any thread] Total frames written so far. */
+    uint64_t getWriteCount() const noexcept { return writeCount.load (std::memory_order_acquire); }
+
+private:
+    static_assert (std::atomic<uint64_t>::is_always_lock_free);
+
+    std::atomic<uint64_t> writeCount { 0 };
+
+    // The count the writer is about to reach, stored before it touches the
+    // samples: a reader that overlapped the copy sees it and rejects the read.
+    std::atomic<uint64_t> writeEnd { 0 };
+
+    std::unique_ptr<float[]> leftSamples;
+    std::unique_ptr<float[]> rightSamples;
+};

@@ -1,0 +1,147 @@
+#include "plugin/TessaloomProcessor.h"
+
+#include "engine/PeakMeter.h"
+
+namespace
+{
+std::atomic<float>* liveValue (juce::AudioProcessorValueTreeState& state, const char* id)
+{
+    auto* value = state.getRawParameterValue (id);
+    jassert (value != nullptr);
+    return value;
+}
+
+constexpr int kAnalysisIdleWaitMs = 3;
+} // namespace
+
+TessaloomProcessor::TessaloomProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      juce::Thread ("Tessaloom analysis"),
+      parameters (*this, nullptr, "PARAMS", createParameterLayout()),
+      live { liveValue (parameters, ParamIds::role),
+             liveValue (parameters, ParamIds::trim),
+             liveValue (parameters, ParamIds::mute),
+             liveValue (parameters, ParamIds::sens),
+             liveValue (parameters, ParamIds::range),
+             liveValue (parameters, ParamIds::floor),
+             liveValue (parameters, ParamIds::integ),
+             liveValue (parameters, ParamIds::res),
+             liveValue (parameters, ParamIds::rate),
+             liveValue (parameters, ParamIds::bands),
+             liveValue (parameters, ParamIds::window),
+             liveValue (parameters, ParamIds::multires),
+             liveValue (parameters, ParamIds::spread),
+             liveValue (parameters, ParamIds::weight),
+             liveValue (parameters, ParamIds::channel),
+             liveValue (parameters, ParamIds::speed),
+             liveValue (parameters, ParamIds::focus),
+             liveValue (parameters, ParamIds::audMode),
+             liveValue (parameters, ParamIds::audBand) },
+      registry (TapRegistry::instance())
+{
+    syncRole();
+    startTimer (kTimerIntervalMs);
+}
+
+TessaloomProcessor::~TessaloomProcessor()
+{
+    stopTimer();
+    stopAnalysisThread();
+    registry.release (slotIndex.exchange (-1));
+}
+
+void TessaloomProcessor::stopAnalysisThread()
+{
+    if (isThreadRunning())
+        stopThread (kThreadStopTimeoutMs);
+}
+
+//==============================================================================
+void TessaloomProcessor::prepareToPlay (double newSampleRate, int)
+{
+    sampleRate.store (newSampleRate);
+    prepared.store (true);
+    syncRole();
+}
+
+void TessaloomProcessor::releaseResources()
+{
+    prepared.store (false);
+    stopAnalysisThread();
+}
+
+bool TessaloomProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+}
+
+void TessaloomProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+
+    if (numSamples < 1 || numChannels < 1)
+        return;
+
+    // The buffer is never written here: a tap's output is its input, and so
+    // is an analyzer's while nothing is auditioned.
+    const auto* left = buffer.getReadPointer (0);
+    const auto* right = numChannels == 2 ? buffer.getReadPointer (1) : left;
+
+    if (isOn (live.role))
+        ownRing.write (left, right, numSamples);
+    else
+        publishTapBlock (left, right, numSamples);
+}
+
+void TessaloomProcessor::publishTapBlock (const float* left, const float* right, int numSamples) noexcept
+{
+    const auto index = slotIndex.load (std::memory_order_acquire);
+
+    if (index < 0)
+        return;
+
+    auto& slot = registry.slot (index);
+
+    if (auto* ring = slot.ring.load (std::memory_order_acquire))
+        ring->write (left, right, numSamples);
+
+    const auto trimDb = live.trim->load (std::memory_order_relaxed);
+    auto peak = tsl::PeakMeter::blockPeak (left, numSamples);
+
+    if (right != left)
+        peak = juce::jmax (peak, tsl::PeakMeter::blockPeak (right, numSamples));
+
+    const auto rate = sampleRate.load (std::memory_order_relaxed);
+    const auto level = tsl::PeakMeter::next (meterLevel.load (std::memory_order_relaxed),
+                                             peak * std::pow (10.0f, trimDb / 20.0f),
+                                             numSamples,
+                                             rate);
+
+    meterLevel.store (level, std::memory_order_relaxed);
+    slot.meterLevel.store (level, std::memory_order_relaxed);
+    slot.trimDb.store (trimDb, std::memory_order_relaxed);
+    slot.sampleRate.store (static_cast<float> (rate), std::memory_order_relaxed);
+    slot.skip.store (isOn (live.mute), std::memory_order_relaxed);
+    slot.heartbeatMs.store (juce::Time::getMillisecondCounter(), std::memory_order_release);
+}
+
+//==============================================================================
+void TessaloomProcessor::run()
+{
+    // Paced by the analyzer's own input: wakes every few milliseconds to
+    // look for a new hop, and ends promptly when asked to stop.
+    while (! threadShouldExit())
+        wait (kAnalysisIdleWaitMs);
+}
+
+juce::AudioProcessorEditor* TessaloomProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}

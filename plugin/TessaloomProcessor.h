@@ -1,0 +1,174 @@
+#pragma once
+
+#include "plugin/Parameters.h"
+#include "plugin/TapRegistry.h"
+#include "plugin/TapRingBuffer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+/**
+    The plug-in's processor, in either role. A TAP passes its audio through
+    untouched and publishes it in the registry; an ANALYZER records its own
+    input and analyses every live tap on its analysis thread.
+
+    Threads: [audio] processBlock; [message] construction, timer, editor and
+    user actions; [analysis] run(); [host] state calls and track properties.
+*/
+class TessaloomProcessor : public juce::AudioProcessor,
+                           public juce::Timer,
+                           private juce::Thread
+{
+public:
+    static constexpr int kMaxTicked = 8;
+    static constexpr int kMaxNameLength = 24;
+    static constexpr int kNumColours = 8;
+    static constexpr int kTimerIntervalMs = 100;
+    static constexpr int kThreadStopTimeoutMs = 3000;
+
+    TessaloomProcessor();
+    ~TessaloomProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Tessaloom"; }
+
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return "Tessaloom"; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void updateTrackProperties (const TrackProperties& properties) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** [message thread] Housekeeping every 100 ms: role, host name, pending trim. */
+    void timerCallback() override;
+
+    /** [message thread, host thread] Brings registration and analysis thread in step with the role. */
+    void syncRole();
+
+    /** [message thread] Sets the display name; custom is true when the user typed it. */
+    void setTrackName (const juce::String& name, bool custom);
+
+    /** [message thread] Sets the track colour, wrapped into 0..7. */
+    void setColour (int index);
+
+    /** [message thread] Ticks or unticks a tap in the analyzer's track list; ticking appends. */
+    void setTicked (uint64_t tapUid, bool on);
+
+    /** [any thread] */
+    bool isTicked (uint64_t tapUid) const noexcept;
+
+    /** [any thread] This tap holds a slot that an analysis pass read within the last second. */
+    bool isLinked() const noexcept;
+
+    /** [message thread] Sets a parameter by plain value, snapped to its range, telling the host. */
+    void setParamPlain (const juce::String& id, float plainValue);
+
+    /** [message thread] Sets the five parameters of a precision preset (index clamped to 0..3). */
+    void applyPrecision (int index);
+
+    /** [any thread] The preset that the five parameters match, or -1. */
+    int currentPrecision() const noexcept;
+
+    /** [any thread] */
+    bool isAnalysisThreadRunning() const { return isThreadRunning(); }
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+
+    /** Live parameter values, read on any thread without locks. */
+    struct LiveValues
+    {
+        std::atomic<float>* role;
+        std::atomic<float>* trim;
+        std::atomic<float>* mute;
+        std::atomic<float>* sens;
+        std::atomic<float>* range;
+        std::atomic<float>* floor;
+        std::atomic<float>* integ;
+        std::atomic<float>* res;
+        std::atomic<float>* rate;
+        std::atomic<float>* bands;
+        std::atomic<float>* window;
+        std::atomic<float>* multires;
+        std::atomic<float>* spread;
+        std::atomic<float>* weight;
+        std::atomic<float>* channel;
+        std::atomic<float>* speed;
+        std::atomic<float>* focus;
+        std::atomic<float>* audMode;
+        std::atomic<float>* audBand;
+    };
+
+    const LiveValues live;
+
+    static bool isOn (const std::atomic<float>* value) noexcept { return value->load (std::memory_order_relaxed) > 0.5f; }
+    static int choiceIndex (const std::atomic<float>* value) noexcept { return static_cast<int> (value->load (std::memory_order_relaxed)); }
+
+    TapRegistry& registry;
+
+    /** Guards registration and identity changes; always taken before the registry lock. */
+    std::mutex infoLock;
+    int registeredRole = -1;
+    std::atomic<int> slotIndex { -1 };
+    std::atomic<uint64_t> uid { 0 };
+    juce::String trackName;
+    bool nameCustom = false;
+
+    std::mutex hostNameLock;
+    juce::String hostTrackName;
+    std::atomic<bool> hostNamePending { false };
+
+    std::atomic<int> colourIndex { -1 };
+    std::atomic<float> meterLevel { 0.0f };
+    std::atomic<double> sampleRate { 48000.0 };
+    std::atomic<bool> prepared { false };
+
+    TapRingBuffer ownRing;
+
+    std::array<std::atomic<uint64_t>, kMaxTicked> tickedOwners {};
+
+    std::atomic<bool> resetRequested { false };
+    std::atomic<bool> auditionHeld { false };
+    std::atomic<uint64_t> auditionA { 0 };
+    std::atomic<uint64_t> auditionB { 0 };
+    std::atomic<float> auditionLowHz { 0.0f };
+    std::atomic<float> auditionHighHz { 0.0f };
+
+    static_assert (std::atomic<double>::is_always_lock_free);
+    static_assert (std::atomic<float>::is_always_lock_free);
+    static_assert (std::atomic<int>::is_always_lock_free);
+    static_assert (std::atomic<uint64_t>::is_always_lock_free);
+
+private:
+    void run() override;
+
+    void publishTapBlock (const float* left, const float* right, int numSamples) noexcept;
+    void publishIdentity (int index);
+    void stopAnalysisThread();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessaloomProcessor)
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "plugin/TessaloomProcessor.h"
+
+#include <cmath>
+
+/** Sets the role the way a host or the panel does, and lets the instance follow at once. */
+inline void switchRole (TessaloomProcessor& p, bool analyzer)
+{
+    p.setParamPlain ("role", analyzer ? 1.0f : 0.0f);
+    p.syncRole();
+}
+
+/** Noise in -1..1, different on each channel, the same for the same seed. */
+inline void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
+{
+    juce::Random random (seed);
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+}
+
+inline bool isCleanSample (float x)
+{
+    return std::isfinite (x) && (x == 0.0f || std::fpclassify (x) != FP_SUBNORMAL);
+}
+
+inline juce::AudioProcessor::BusesLayout layoutOf (int channels)
+{
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    return layout;
+}

@@ -1,0 +1,170 @@
+#include "ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MemoryBlock saveState (TessaloomProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+juce::ValueTree parseState (const juce::MemoryBlock& block)
+{
+    return juce::ValueTree::readFromData (block.getData(), block.getSize());
+}
+
+juce::MemoryBlock streamOf (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream stream (block, false);
+    tree.writeToStream (stream);
+    stream.flush();
+    return block;
+}
+} // namespace
+
+TEST (SavedState, AFreshTapSavesItsIdentityAndTwentyParameters)
+{
+    TessaloomProcessor p;
+    const auto tree = parseState (saveState (p));
+
+    ASSERT_TRUE (tree.hasType ("Tessaloom"));
+    ASSERT_EQ (tree.getNumProperties(), 6);
+    const char* order[] = { "version", "uid", "name", "nameCustom", "colour", "ticked" };
+
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (tree.getPropertyName (i).toString(), order[i]);
+
+    EXPECT_EQ (static_cast<int> (tree["version"]), 1);
+    const auto uidText = tree["uid"].toString();
+    EXPECT_EQ (static_cast<uint64_t> (uidText.getHexValue64()), p.uid.load());
+    EXPECT_TRUE (uidText.containsOnly ("0123456789abcdef") && ! uidText.startsWith ("0")) << uidText;
+    EXPECT_EQ (tree["name"].toString(), "Tap 1");
+    EXPECT_FALSE (static_cast<bool> (tree["nameCustom"]));
+    EXPECT_EQ (static_cast<int> (tree["colour"]), 0);
+    EXPECT_EQ (tree["ticked"].toString(), "");
+    ASSERT_EQ (tree.getNumChildren(), 1);
+    EXPECT_TRUE (tree.getChild (0).hasType ("PARAMS"));
+    EXPECT_EQ (tree.getChild (0).getNumChildren(), 20);
+}
+
+TEST (SavedState, RoundTripRestoresParametersIdentityAndTickOrder)
+{
+    juce::MemoryBlock saved;
+    uint64_t savedUid = 0;
+    {
+        TessaloomProcessor source;
+        source.setParamPlain ("sens", 73.0f);
+        source.setParamPlain ("integ", 5.0f);
+        source.setTrackName ("Bass DI", true);
+        source.setColour (6);
+        source.setTicked (0xc3, true);
+        source.setTicked (0xa1, true);
+        savedUid = source.uid.load();
+        saved = saveState (source);
+        EXPECT_EQ (parseState (saved)["ticked"].toString(), "c3 a1");
+    }
+
+    TessaloomProcessor restored;
+    restored.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_FLOAT_EQ (restored.live.sens->load(), 73.0f);
+    EXPECT_FLOAT_EQ (restored.live.integ->load(), 5.0f);
+    EXPECT_EQ (restored.uid.load(), savedUid);
+    EXPECT_EQ (restored.trackName, "Bass DI");
+    EXPECT_TRUE (restored.nameCustom);
+    EXPECT_EQ (restored.colourIndex.load(), 6);
+    EXPECT_EQ (restored.tickedOwners[0].load(), 0xc3u);
+    EXPECT_EQ (restored.tickedOwners[1].load(), 0xa1u);
+
+    const auto index = restored.slotIndex.load();
+    ASSERT_GE (index, 0);
+    EXPECT_EQ (restored.registry.slot (index).ownerUid.load(), savedUid);
+    EXPECT_EQ (restored.registry.getName (index), "Bass DI");
+    EXPECT_EQ (restored.registry.slot (index).colourIndex.load(), 6);
+}
+
+TEST (SavedState, TheSameStateLoadedTwiceGivesTheSecondInstanceAFreshUid)
+{
+    juce::MemoryBlock saved;
+    uint64_t uid = 0;
+    {
+        TessaloomProcessor source;
+        saved = saveState (source);
+        uid = source.uid.load();
+    }
+
+    TessaloomProcessor a, b;
+    a.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    b.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_NE (a.uid.load(), b.uid.load());
+    EXPECT_TRUE (a.uid.load() == uid || b.uid.load() == uid);
+}
+
+TEST (SavedState, RefusedStreamsChangeNothing)
+{
+    TessaloomProcessor p;
+    p.setTrackName ("Keys", true);
+    const auto before = saveState (p);
+
+    juce::ValueTree paramsAtRoot ("PARAMS");
+    paramsAtRoot.setProperty ("uid", "abc", nullptr);
+    const auto wrongRoot = streamOf (paramsAtRoot);
+
+    const char sevenBytes[7] = { 1, 2, 3, 4, 5, 6, 7 };
+    const char garbage[64] = { 'n', 'o', 't', ' ', 'a', ' ', 't', 'r', 'e', 'e' };
+
+    p.setStateInformation (nullptr, 100);
+    p.setStateInformation (sevenBytes, 7);
+    p.setStateInformation (garbage, 64);
+    p.setStateInformation (wrongRoot.getData(), static_cast<int> (wrongRoot.getSize()));
+
+    EXPECT_EQ (saveState (p), before);
+}
+
+TEST (SavedState, LoadingFollowsTheFieldRules)
+{
+    TessaloomProcessor p;
+    p.setColour (4);
+
+    juce::ValueTree root ("Tessaloom");
+    root.setProperty ("uid", "0", nullptr);
+    root.setProperty ("name", "Ignored", nullptr);
+    root.setProperty ("nameCustom", false, nullptr);
+    root.setProperty ("colour", -1, nullptr);
+    root.setProperty ("ticked", "1 2 3 4 5 6 7 8 9", nullptr);
+    const auto uid = p.uid.load();
+    const auto block = streamOf (root);
+    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+    EXPECT_EQ (p.trackName, "Tap 1") << "a name that was not typed is not restored";
+    EXPECT_EQ (p.colourIndex.load(), 0) << "-1 is clamped to 0";
+    EXPECT_EQ (p.uid.load(), uid) << "uid 0 keeps the current identity";
+    EXPECT_EQ (p.tickedOwners[7].load(), 8u) << "tokens beyond the eighth are ignored";
+
+    root.setProperty ("ticked", "1f  2e", nullptr);
+    root.removeProperty ("colour", nullptr);
+    const auto second = streamOf (root);
+    p.setStateInformation (second.getData(), static_cast<int> (second.getSize()));
+    EXPECT_EQ (p.tickedOwners[0].load(), 0x1fu);
+    EXPECT_EQ (p.tickedOwners[1].load(), 0x2eu);
+    EXPECT_EQ (p.tickedOwners[2].load(), 0u);
+    EXPECT_EQ (p.colourIndex.load(), 0) << "a missing colour leaves it unchanged";
+}
+
+TEST (SavedState, ATapStateLoadedAsAnalyzerRegistersNoSlot)
+{
+    juce::MemoryBlock saved;
+    {
+        TessaloomProcessor tap;
+        tap.setParamPlain ("role", 1.0f);
+        saved = saveState (tap);
+    }
+
+    TessaloomProcessor p;
+    p.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (p.slotIndex.load(), -1);
+    EXPECT_TRUE (TessaloomProcessor::isOn (p.live.role));
+}

@@ -1,0 +1,283 @@
+#include "ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace
+{
+std::vector<uint64_t> tickedList (const TessaloomProcessor& p)
+{
+    std::vector<uint64_t> list;
+
+    for (const auto& entry : p.tickedOwners)
+        list.push_back (entry.load());
+
+    return list;
+}
+
+/** Occupies every free registry slot for the life of the object. */
+struct FullRegistry
+{
+    FullRegistry()
+    {
+        for (int i = 0; i < TapRegistry::kNumSlots; ++i)
+        {
+            uint64_t uid = 0;
+            if (const auto index = TapRegistry::instance().claim (uid); index >= 0)
+                held.push_back (index);
+        }
+    }
+
+    ~FullRegistry()
+    {
+        for (const auto index : held)
+            TapRegistry::instance().release (index);
+    }
+
+    std::vector<int> held;
+};
+} // namespace
+
+TEST (TapIdentity, FreshInstancesAreNumberedAndColouredBySlot)
+{
+    std::vector<std::unique_ptr<TessaloomProcessor>> taps;
+
+    for (int i = 0; i < 9; ++i)
+        taps.push_back (std::make_unique<TessaloomProcessor>());
+
+    for (int i = 0; i < 9; ++i)
+    {
+        const auto& p = *taps[static_cast<size_t> (i)];
+        EXPECT_EQ (p.slotIndex.load(), i);
+        EXPECT_EQ (p.trackName, "Tap " + juce::String (i + 1));
+        EXPECT_EQ (p.colourIndex.load(), i % 8);
+        EXPECT_EQ (p.registry.getName (i), p.trackName);
+        EXPECT_EQ (p.registry.slot (i).colourIndex.load(), i % 8);
+        EXPECT_EQ (p.registry.slot (i).ownerUid.load(), p.uid.load());
+        EXPECT_NE (p.uid.load(), 0u);
+    }
+
+    const auto freed = taps[1]->slotIndex.load();
+    taps[1].reset();
+    EXPECT_FALSE (TapRegistry::instance().slot (freed).active.load()) << "destruction releases the slot";
+}
+
+TEST (TapIdentity, NamesAreTrimmedCutAndFallBackToTheSlotNumber)
+{
+    TessaloomProcessor tap1, tap2, tap3;
+    ASSERT_EQ (tap3.slotIndex.load(), 2);
+
+    tap3.setTrackName ("   ", true);
+    EXPECT_EQ (tap3.trackName, "Tap 3");
+    EXPECT_FALSE (tap3.nameCustom);
+
+    tap3.setTrackName ("  Lead Vox  ", true);
+    EXPECT_EQ (tap3.trackName, "Lead Vox");
+    EXPECT_TRUE (tap3.nameCustom);
+    EXPECT_EQ (tap3.registry.getName (2), "Lead Vox");
+
+    tap3.setTrackName ("abcdefghijklmnopqrstuvwxyz0123", true);
+    EXPECT_EQ (tap3.trackName, "abcdefghijklmnopqrstuvwx");
+
+    const FullRegistry full;
+    TessaloomProcessor unregistered;
+    EXPECT_EQ (unregistered.slotIndex.load(), -1);
+    EXPECT_EQ (unregistered.colourIndex.load(), -1);
+    EXPECT_NE (unregistered.uid.load(), 0u) << "a full registry still hands out a uid";
+    unregistered.setTrackName ("", true);
+    EXPECT_EQ (unregistered.trackName, "Tap 1");
+}
+
+TEST (TapIdentity, HostTrackNamesArriveOnTheTimerAndNeverReplaceACustomName)
+{
+    TessaloomProcessor p;
+    juce::AudioProcessor::TrackProperties properties;
+    properties.name = "Kick In";
+    p.updateTrackProperties (properties);
+    EXPECT_EQ (p.trackName, "Tap 1") << "nothing changes before the timer";
+    p.timerCallback();
+    EXPECT_EQ (p.trackName, "Kick In");
+    EXPECT_FALSE (p.nameCustom);
+
+    properties.name = "";
+    p.updateTrackProperties (properties);
+    p.timerCallback();
+    EXPECT_EQ (p.trackName, "Kick In") << "an empty host name is ignored";
+
+    p.setTrackName ("My Kick", true);
+    properties.name = "Kick Out";
+    p.updateTrackProperties (properties);
+    p.timerCallback();
+    EXPECT_EQ (p.trackName, "My Kick");
+}
+
+TEST (TapIdentity, ColoursWrapIntoTheEightTrackColours)
+{
+    TessaloomProcessor p;
+    const std::array<std::pair<int, int>, 5> cases { { { -1, 7 }, { 8, 0 }, { 9, 1 }, { -9, 7 }, { 3, 3 } } };
+
+    for (const auto& [requested, expected] : cases)
+    {
+        p.setColour (requested);
+        EXPECT_EQ (p.colourIndex.load(), expected) << requested;
+        EXPECT_EQ (p.registry.slot (p.slotIndex.load()).colourIndex.load(), expected);
+    }
+}
+
+TEST (TapIdentity, SwitchingToAnalyzerFreesTheSlotAndBackReclaimsTheLowestFree)
+{
+    TessaloomProcessor first, second;
+    second.setColour (5);
+    second.setTrackName ("Bass", true);
+    const auto uid = second.uid.load();
+    ASSERT_EQ (second.slotIndex.load(), 1);
+
+    second.setParamPlain ("role", 1.0f);
+    second.timerCallback();
+    EXPECT_EQ (second.slotIndex.load(), -1);
+    EXPECT_FALSE (second.registry.slot (1).active.load());
+
+    first.setParamPlain ("role", 1.0f);
+    first.timerCallback();
+    second.setParamPlain ("role", 0.0f);
+    second.timerCallback();
+    EXPECT_EQ (second.slotIndex.load(), 0);
+    EXPECT_EQ (second.uid.load(), uid);
+    EXPECT_EQ (second.trackName, "Bass");
+    EXPECT_EQ (second.colourIndex.load(), 5);
+    EXPECT_EQ (second.registry.getName (0), "Bass");
+}
+
+TEST (TapIdentity, TickedListKeepsTickingOrder)
+{
+    TessaloomProcessor p;
+    using V = std::vector<uint64_t>;
+    constexpr uint64_t u1 = 0x11, u2 = 0x22, u3 = 0x33;
+
+    p.setTicked (u1, true);
+    p.setTicked (u2, true);
+    p.setTicked (u3, true);
+    EXPECT_EQ (tickedList (p), (V { u1, u2, u3, 0, 0, 0, 0, 0 }));
+    p.setTicked (u2, false);
+    EXPECT_EQ (tickedList (p), (V { u1, u3, 0, 0, 0, 0, 0, 0 }));
+    p.setTicked (u2, true);
+    EXPECT_EQ (tickedList (p), (V { u1, u3, u2, 0, 0, 0, 0, 0 }));
+    p.setTicked (u1, true);
+    EXPECT_EQ (tickedList (p), (V { u3, u2, u1, 0, 0, 0, 0, 0 }));
+
+    p.setTicked (0, true);
+    EXPECT_FALSE (p.isTicked (0));
+
+    for (uint64_t u = 0x100; u < 0x105; ++u)
+        p.setTicked (u, true);
+
+    p.setTicked (0x999, true);
+    EXPECT_FALSE (p.isTicked (0x999)) << "a ninth tick is ignored";
+    EXPECT_TRUE (p.isTicked (u3));
+    EXPECT_EQ (tickedList (p).back(), 0x104u);
+}
+
+TEST (TapIdentity, PendingTrimIsClampedAndConsumedByTheTimer)
+{
+    TessaloomProcessor p;
+    auto& slot = p.registry.slot (p.slotIndex.load());
+
+    slot.pendingTrim = 20.0f;
+    p.timerCallback();
+    EXPECT_FLOAT_EQ (p.live.trim->load(), 12.0f);
+    EXPECT_TRUE (std::isnan (slot.pendingTrim.load()));
+
+    slot.pendingTrim = -7.25f;
+    p.timerCallback();
+    EXPECT_NEAR (p.live.trim->load(), -7.2f, 1e-4f) << "requests snap to the trim step";
+
+    p.timerCallback();
+    EXPECT_NEAR (p.live.trim->load(), -7.2f, 1e-4f) << "NaN means no request";
+}
+
+TEST (TapIdentity, LinkedWhileAnAnalysisReadTheSlotWithinASecond)
+{
+    TessaloomProcessor p;
+    EXPECT_FALSE (p.isLinked());
+    p.registry.slot (p.slotIndex.load()).lastReadMs = juce::Time::getMillisecondCounter();
+    EXPECT_TRUE (p.isLinked());
+    switchRole (p, true);
+    EXPECT_FALSE (p.isLinked());
+}
+
+TEST (TapIdentity, AnalysisThreadRunsOnlyWhileAnalyzerAndPrepared)
+{
+    TessaloomProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_FALSE (p.isAnalysisThreadRunning()) << "a tap has no analysis thread";
+
+    switchRole (p, true);
+    EXPECT_TRUE (p.isAnalysisThreadRunning());
+
+    p.releaseResources();
+    EXPECT_FALSE (p.isAnalysisThreadRunning());
+    p.timerCallback();
+    EXPECT_FALSE (p.isAnalysisThreadRunning()) << "not restarted while released";
+
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_TRUE (p.isAnalysisThreadRunning());
+
+    p.auditionHeld = true;
+    switchRole (p, false);
+    EXPECT_FALSE (p.isAnalysisThreadRunning());
+    EXPECT_FALSE (p.auditionHeld.load());
+}
+
+// Role switches and preparation repeated quickly while taps write from their
+// own threads: no hang, no leak, no race (run under ThreadSanitizer too).
+TEST (TapIdentity, RapidRoleSwitchingWithTapsWritingFromOtherThreads)
+{
+    std::vector<std::unique_ptr<TessaloomProcessor>> taps;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        taps.push_back (std::make_unique<TessaloomProcessor>());
+        taps.back()->prepareToPlay (48000.0, 256);
+    }
+
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> audioThreads;
+
+    for (auto& tap : taps)
+        audioThreads.emplace_back ([&stop, p = tap.get()]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            fillNoise (buffer, 1);
+            juce::MidiBuffer midi;
+
+            while (! stop)
+                p->processBlock (buffer, midi);
+        });
+
+    for (int round = 0; round < 40; ++round)
+    {
+        auto analyzer = std::make_unique<TessaloomProcessor>();
+        analyzer->prepareToPlay (48000.0, 256);
+        switchRole (*analyzer, true);
+        EXPECT_TRUE (analyzer->isAnalysisThreadRunning());
+
+        if (round % 2 == 0)
+        {
+            switchRole (*analyzer, false);
+            EXPECT_GE (analyzer->slotIndex.load(), 0);
+        }
+
+        // Destroyed while its thread may still be running.
+    }
+
+    stop = true;
+
+    for (auto& t : audioThreads)
+        t.join();
+
+    for (auto& tap : taps)
+        EXPECT_GE (tap->slotIndex.load(), 0);
+}

@@ -1,0 +1,172 @@
+#include "plugin/TapRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace
+{
+constexpr int kSlots = TapRegistry::kNumSlots;
+
+void feed (TapSlot& slot, uint32_t nowMs)
+{
+    slot.heartbeatMs.store (nowMs);
+}
+} // namespace
+
+TEST (TapRegistry, The33rdClaimIsRefusedAndTheLowestFreeSlotIsReused)
+{
+    auto registry = std::make_unique<TapRegistry>();
+    std::vector<uint64_t> uids (kSlots + 1, 0);
+
+    for (int i = 0; i < kSlots; ++i)
+        EXPECT_EQ (registry->claim (uids[static_cast<size_t> (i)]), i);
+
+    auto& extra = uids.back();
+    EXPECT_EQ (registry->claim (extra), -1);
+    EXPECT_NE (extra, 0u) << "a refused claim still hands back a fresh uid";
+
+    for (int i = 0; i < kSlots; ++i)
+        EXPECT_TRUE (registry->slot (i).active.load());
+
+    registry->release (17);
+    registry->release (5);
+    EXPECT_EQ (registry->claim (extra), 5);
+    EXPECT_EQ (registry->claim (extra), 17) << "the same uid is replaced while slot 5 holds it";
+}
+
+TEST (TapRegistry, UidsAreNonZeroAndUniqueAmongActiveSlots)
+{
+    auto registry = std::make_unique<TapRegistry>();
+    std::set<uint64_t> seen;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        uint64_t uid = 0;
+        registry->claim (uid);
+        EXPECT_NE (uid, 0u);
+        seen.insert (uid);
+    }
+
+    EXPECT_EQ (seen.size(), 8u);
+
+    uint64_t wanted = 0x1234abcdULL;
+    EXPECT_EQ (registry->claim (wanted), 8);
+    EXPECT_EQ (wanted, 0x1234abcdULL) << "a free uid is kept";
+
+    uint64_t duplicate = 0x1234abcdULL;
+    EXPECT_EQ (registry->claim (duplicate), 9);
+    EXPECT_NE (duplicate, 0x1234abcdULL);
+    EXPECT_EQ (registry->slot (9).ownerUid.load(), duplicate);
+
+    // Once released, the uid may be claimed again as it is.
+    registry->release (8);
+    uint64_t again = 0x1234abcdULL;
+    EXPECT_EQ (registry->claim (again), 8);
+    EXPECT_EQ (again, 0x1234abcdULL);
+}
+
+TEST (TapRegistry, ClaimInitialisesTheSlotAndKeepsThePreviousOwnersDisplayFields)
+{
+    auto registry = std::make_unique<TapRegistry>();
+    uint64_t uid = 0;
+    ASSERT_EQ (registry->claim (uid), 0);
+
+    auto& slot = registry->slot (0);
+    slot.trimDb = -5.0f;
+    slot.pendingTrim = 3.0f;
+    slot.meterLevel = 0.7f;
+    slot.skip = true;
+    slot.sampleRate = 44100.0f;
+    slot.colourIndex = 6;
+    registry->setName (0, "Bass");
+    registry->release (0);
+
+    EXPECT_FALSE (slot.active.load());
+    EXPECT_EQ (slot.ownerUid.load(), 0u);
+    EXPECT_NE (slot.ring.load(), nullptr) << "a released slot keeps its ring";
+
+    uint64_t next = 0;
+    ASSERT_EQ (registry->claim (next), 0);
+    EXPECT_EQ (slot.trimDb.load(), 0.0f);
+    EXPECT_TRUE (std::isnan (slot.pendingTrim.load()));
+    EXPECT_EQ (slot.meterLevel.load(), 0.0f);
+    EXPECT_FALSE (slot.skip.load());
+    EXPECT_EQ (slot.sampleRate.load(), 44100.0f);
+    EXPECT_EQ (slot.colourIndex.load(), 6);
+    EXPECT_EQ (registry->getName (0), "Bass");
+}
+
+TEST (TapRegistry, LivenessFollowsHeartbeatAndSkip)
+{
+    auto registry = std::make_unique<TapRegistry>();
+    uint64_t uid = 0;
+    const auto index = registry->claim (uid);
+    auto& slot = registry->slot (index);
+    const auto now = juce::Time::getMillisecondCounter();
+
+    EXPECT_FALSE (registry->isLive (index, now)) << "claimed but never fed";
+
+    feed (slot, now);
+    EXPECT_TRUE (registry->isLive (index, now));
+    EXPECT_TRUE (registry->isLive (index, now + 499));
+    EXPECT_FALSE (registry->isLive (index, now + 500));
+
+    slot.skip = true;
+    EXPECT_FALSE (registry->isLive (index, now));
+    slot.skip = false;
+
+    // The millisecond counter wraps; ages are unsigned differences.
+    feed (slot, 0xfffffff0u);
+    EXPECT_TRUE (registry->isLive (index, 0x00000010u));
+
+    registry->release (index);
+    EXPECT_FALSE (registry->isLive (index, 0x00000010u));
+}
+
+TEST (TapRegistry, LinkedMeansReadWithinTheLastSecond)
+{
+    auto registry = std::make_unique<TapRegistry>();
+    registry->slot (3).lastReadMs = 1000;
+    EXPECT_TRUE (registry->wasReadRecently (3, 1999));
+    EXPECT_FALSE (registry->wasReadRecently (3, 2000));
+}
+
+TEST (TapRegistry, ReleaseIgnoresInvalidIndices)
+{
+    auto registry = std::make_unique<TapRegistry>();
+    uint64_t uid = 0;
+    registry->claim (uid);
+
+    registry->release (-1);
+    registry->release (32);
+    registry->release (1 << 30);
+
+    EXPECT_TRUE (registry->slot (0).active.load());
+    EXPECT_EQ (registry->slot (0).ownerUid.load(), uid);
+}
+
+TEST (TapRegistry, ARingContinuesItsCountAcrossOwners)
+{
+    auto registry = std::make_unique<TapRegistry>();
+    uint64_t first = 0;
+    registry->claim (first);
+
+    std::vector<float> block (500, 0.25f);
+    auto* ring = registry->slot (0).ring.load();
+    ring->write (block.data(), block.data(), 500);
+    registry->release (0);
+
+    uint64_t second = 0;
+    registry->claim (second);
+    EXPECT_EQ (registry->slot (0).ring.load(), ring);
+    EXPECT_EQ (ring->getWriteCount(), 500u);
+}
+
+TEST (TapRegistry, TheProcessWideInstanceIsOneObject)
+{
+    EXPECT_EQ (&TapRegistry::instance(), &TapRegistry::instance());
+}
