@@ -58,8 +58,8 @@ void CopyAndPeakFloor (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (TapProcessBlock)->RangeMultiplier (4)->Range (16, 4096);
-BENCHMARK (CopyAndPeakFloor)->RangeMultiplier (4)->Range (16, 4096);
+BENCHMARK (TapProcessBlock)->RangeMultiplier (2)->Range (16, 4096);
+BENCHMARK (CopyAndPeakFloor)->RangeMultiplier (2)->Range (16, 4096);
 
 int main (int argc, char** argv)
 {

@@ -30,11 +30,17 @@ float PeakMeter::blockPeak (const float* samples, int numSamples) noexcept
     return finitePeak;
 }
 
-float PeakMeter::next (float previousLevel, float blockPeak, int numSamples, double sampleRate) noexcept
+float PeakMeter::process (float peak, int numSamples, double sampleRate) noexcept
 {
-    const auto decay = std::exp (-static_cast<float> (numSamples) / (static_cast<float> (sampleRate) * releaseSeconds));
-    const auto candidate = std::isfinite (blockPeak) ? blockPeak : 0.0f;
-    return std::max (previousLevel * decay, candidate);
+    if (numSamples != decayBlockSize || sampleRate != decaySampleRate)
+    {
+        decayBlockSize = numSamples;
+        decaySampleRate = sampleRate;
+        decay = std::exp (-static_cast<float> (numSamples) / (static_cast<float> (sampleRate) * releaseSeconds));
+    }
+
+    level = std::max (level * decay, std::isfinite (peak) ? peak : 0.0f);
+    return level;
 }
 
 } // namespace tsl

@@ -69,8 +69,10 @@ void TapRingBuffer::write (const float* left, const float* right, int n) noexcep
     const auto count = writeCount.load (std::memory_order_relaxed);
     const auto end = count + static_cast<uint64_t> (n);
 
-    writeEnd.store (end, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
+    // Announce the overwrite before touching the samples. The read-modify-write
+    // pairs with the reader's below: whichever comes first in writeEnd's order,
+    // a reader either sees the announcement or copied before the overwrite.
+    writeEnd.exchange (end, std::memory_order_acq_rel);
 
     const auto position = count % capacity;
     copyIn (left, position, n, leftSamples.get());
@@ -96,8 +98,9 @@ bool TapRingBuffer::readAt (uint64_t start, int n, float* left, float* right) co
         copyOut (rightSamples.get(), position, n, right);
     }
 
-    std::atomic_thread_fence (std::memory_order_acquire);
-    return writeEnd.load (std::memory_order_relaxed) - start <= capacity;
+    // A release read-modify-write keeps the copy before this check and reads
+    // the newest announcement (no fences, so the sanitizer can follow it too).
+    return writeEnd.fetch_add (0, std::memory_order_release) - start <= capacity;
 }
 
 void TapRingBuffer::readLatest (int n, float* left, float* right) const noexcept

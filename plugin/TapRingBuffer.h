@@ -34,8 +34,9 @@ private:
     std::atomic<uint64_t> writeCount { 0 };
 
     // The count the writer is about to reach, stored before it touches the
-    // samples: a reader that overlapped the copy sees it and rejects the read.
-    std::atomic<uint64_t> writeEnd { 0 };
+    // samples: a reader whose copy overlapped the overwrite sees it and rejects
+    // the read. Readers touch it with a read-modify-write, hence mutable.
+    mutable std::atomic<uint64_t> writeEnd { 0 };
 
     std::unique_ptr<float[]> leftSamples;
     std::unique_ptr<float[]> rightSamples;

@@ -113,16 +113,20 @@ void TessaloomProcessor::publishTapBlock (const float* left, const float* right,
         ring->write (left, right, numSamples);
 
     const auto trimDb = live.trim->load (std::memory_order_relaxed);
+
+    if (trimDb != trimGainDb)
+    {
+        trimGainDb = trimDb;
+        trimGain = std::pow (10.0f, trimDb / 20.0f);
+    }
+
     auto peak = tsl::PeakMeter::blockPeak (left, numSamples);
 
     if (right != left)
         peak = juce::jmax (peak, tsl::PeakMeter::blockPeak (right, numSamples));
 
     const auto rate = sampleRate.load (std::memory_order_relaxed);
-    const auto level = tsl::PeakMeter::next (meterLevel.load (std::memory_order_relaxed),
-                                             peak * std::pow (10.0f, trimDb / 20.0f),
-                                             numSamples,
-                                             rate);
+    const auto level = meter.process (peak * trimGain, numSamples, rate);
 
     meterLevel.store (level, std::memory_order_relaxed);
     slot.meterLevel.store (level, std::memory_order_relaxed);

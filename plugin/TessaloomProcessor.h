@@ -4,6 +4,8 @@
 #include "plugin/TapRegistry.h"
 #include "plugin/TapRingBuffer.h"
 
+#include "engine/PeakMeter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -169,6 +171,12 @@ private:
     void publishTapBlock (const float* left, const float* right, int numSamples) noexcept;
     void publishIdentity (int index);
     void stopAnalysisThread();
+
+    // Audio thread only: the tap's meter and its trim gain, recomputed only
+    // when the trim changes.
+    tsl::PeakMeter meter;
+    float trimGainDb = 0.0f;
+    float trimGain = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessaloomProcessor)
 };

@@ -28,13 +28,23 @@ TEST (PeakMeter, NonFiniteSamplesCountAsSilence)
 
 TEST (PeakMeter, ReleasesByOneTimeConstantIn300Milliseconds)
 {
-    const auto held = PeakMeter::next (0.0f, 0.5f, 512, 48000.0);
-    EXPECT_FLOAT_EQ (held, 0.5f);
-    EXPECT_NEAR (PeakMeter::next (held, 0.0f, 14400, 48000.0), 0.5f * std::exp (-1.0f), 1e-6f);
-    EXPECT_FLOAT_EQ (PeakMeter::next (0.1f, 0.9f, 1, 48000.0), 0.9f);
+    PeakMeter meter;
+    EXPECT_FLOAT_EQ (meter.process (0.5f, 512, 48000.0), 0.5f);
+    EXPECT_NEAR (meter.process (0.0f, 14400, 48000.0), 0.5f * std::exp (-1.0f), 1e-6f);
+
+    // The cached release factor follows a change of block size and of rate.
+    meter.reset();
+    meter.process (1.0f, 1, 44100.0);
+    EXPECT_NEAR (meter.process (0.0f, 13230, 44100.0), std::exp (-1.0f), 1e-6f);
+    EXPECT_NEAR (meter.process (0.0f, 13230, 88200.0), std::exp (-1.0f) * std::exp (-0.5f), 1e-6f);
+    EXPECT_FLOAT_EQ (meter.process (0.9f, 1, 48000.0), 0.9f);
 }
 
 TEST (PeakMeter, IgnoresANonFinitePeak)
 {
-    EXPECT_FLOAT_EQ (PeakMeter::next (0.2f, std::numeric_limits<float>::infinity(), 64, 48000.0), 0.2f * std::exp (-64.0f / 14400.0f));
+    PeakMeter meter;
+    meter.process (0.2f, 64, 48000.0);
+    EXPECT_FLOAT_EQ (meter.process (std::numeric_limits<float>::infinity(), 64, 48000.0), 0.2f * std::exp (-64.0f / 14400.0f));
+    const auto before = meter.getLevel();
+    EXPECT_FLOAT_EQ (meter.process (std::numeric_limits<float>::quiet_NaN(), 64, 48000.0), before * std::exp (-64.0f / 14400.0f));
 }

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds everything and runs every test: the
+# whole suite in Release, then the threading tests again under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh
+
+echo "== Release build and test suite =="
+cmake --preset release
+cmake --build --preset release
+ctest --preset release -j "$(nproc)"
+
+echo "== ThreadSanitizer: registry, ring buffer, role switching and audio path =="
+cmake --preset tsan
+cmake --build --preset tsan --target tessaloom_tests
+ctest --preset tsan
