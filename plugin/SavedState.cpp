@@ -1,4 +1,7 @@
+#include "plugin/StateStreamCheck.h"
 #include "plugin/TessaloomProcessor.h"
+
+#include <cmath>
 
 namespace
 {
@@ -27,6 +30,31 @@ juce::String toHex (uint64_t value)
 
     return juce::String (digits + start);
 }
+
+/** The loaded parameter tree, made to leave alone every parameter it does not
+    give a finite value: those keep their current values instead of falling
+    back to defaults (what replaceState does with an absent one) or becoming
+    NaN or infinite. */
+juce::ValueTree completedParameterState (const juce::ValueTree& loaded, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idProperty ("id");
+    static const juce::Identifier valueProperty ("value");
+    auto state = loaded.createCopy();
+
+    for (int i = state.getNumChildren(); --i >= 0;)
+        if (! std::isfinite (static_cast<float> (state.getChild (i)[valueProperty])))
+            state.removeChild (i, nullptr);
+
+    for (const auto& current : parameters.copyState())
+    {
+        const auto id = current[idProperty].toString();
+
+        if (! state.getChildWithProperty (idProperty, id).isValid())
+            state.appendChild (current.createCopy(), nullptr);
+    }
+
+    return state;
+}
 } // namespace
 
 void TessaloomProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -53,7 +81,8 @@ void TessaloomProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TessaloomProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes < kMinStateBytes)
+    if (data == nullptr || sizeInBytes < kMinStateBytes
+        || ! isWellFormedTreeStream (data, static_cast<size_t> (sizeInBytes)))
         return;
 
     const auto root = juce::ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));
@@ -62,7 +91,7 @@ void TessaloomProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     if (const auto params = root.getChildWithName (parameters.state.getType()); params.isValid())
-        parameters.replaceState (params.createCopy());
+        parameters.replaceState (completedParameterState (params, parameters));
 
     {
         const std::lock_guard<std::mutex> guard (infoLock);

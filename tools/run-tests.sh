@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything and runs every test: the
-# whole suite in Release, then the threading tests again under ThreadSanitizer.
+# whole suite in Release, the threading tests again under ThreadSanitizer, and
+# the unit suite under AddressSanitizer with UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,3 +16,8 @@ echo "== ThreadSanitizer: registry, ring buffer, role switching and audio path =
 cmake --preset tsan
 cmake --build --preset tsan --target tessaloom_tests
 ctest --preset tsan
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the whole unit suite, damaged saved states included =="
+cmake --preset asan
+cmake --build --preset asan --target tessaloom_tests
+ctest --preset asan -j "$(nproc)"

@@ -1,0 +1,282 @@
+// Loads the built Tessaloom.vst3 the way a host does, with JUCE's VST3 hosting,
+// and checks it through the VST3 interfaces only.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <tuple>
+
+namespace
+{
+const char* const kParameterNames[] = {
+    "Analyzer", "Trim", "Skip Analysis", "Sensitivity", "Depth", "Floor", "Integration",
+    "Resolution", "Time Resolution", "Bands", "Window", "Multi Resolution", "Spread",
+    "Weighting", "Channel", "Trace Speed", "Display Range", "Focus", "Audition Tracks", "Audition Band"
+};
+
+juce::String bundlePath()
+{
+    return juce::SystemStats::getEnvironmentVariable ("TESSALOOM_VST3_BUNDLE", {});
+}
+
+class Host
+{
+public:
+    Host()
+    {
+        format.findAllTypesForFile (descriptions, bundlePath());
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate = 48000.0, int blockSize = 512)
+    {
+        if (descriptions.isEmpty())
+            return {};
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+};
+
+/** The plug-in's own saved tree, unwrapped from the host's state blob. */
+juce::ValueTree pluginTree (juce::AudioPluginInstance& instance, juce::MemoryBlock* componentBytes = nullptr)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return {};
+
+    juce::MemoryBlock bytes;
+    bytes.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+
+    if (componentBytes != nullptr)
+        *componentBytes = bytes;
+
+    return juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+}
+
+/** Hands the plug-in a tree of its own through the host's state call. */
+void loadPluginTree (juce::AudioPluginInstance& instance, const juce::ValueTree& tree)
+{
+    juce::MemoryBlock bytes;
+    {
+        juce::MemoryOutputStream stream (bytes, false);
+        tree.writeToStream (stream);
+    }
+
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (bytes.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    instance.setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
+}
+
+juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+bool isClean (float x)
+{
+    return std::isfinite (x) && (x == 0.0f || std::fpclassify (x) != FP_SUBNORMAL);
+}
+} // namespace
+
+TEST (Vst3Host, ScanFindsExactlyOneTessaloomByBrightmoss)
+{
+    ASSERT_TRUE (bundlePath().isNotEmpty()) << "TESSALOOM_VST3_BUNDLE is not set";
+    Host host;
+    ASSERT_EQ (host.descriptions.size(), 1);
+    const auto& d = *host.descriptions[0];
+
+    std::cout << "scan: name=\"" << d.name << "\" manufacturer=\"" << d.manufacturerName
+              << "\" version=\"" << d.version << "\" category=\"" << d.category
+              << "\" format=" << d.pluginFormatName << " instrument=" << d.isInstrument
+              << " inputs=" << d.numInputChannels << " outputs=" << d.numOutputChannels
+              << " uid=" << juce::String::toHexString (d.uniqueId) << std::endl;
+
+    EXPECT_EQ (d.name, "Tessaloom");
+    EXPECT_EQ (d.manufacturerName, "Brightmoss");
+    EXPECT_EQ (d.version, "1.0.1");
+    EXPECT_EQ (d.category, "Fx|Analyzer");
+    EXPECT_FALSE (d.isInstrument);
+}
+
+TEST (Vst3Host, TwentyParametersInOrderWithOnlyTheRoleNotAutomatable)
+{
+    Host host;
+    auto instance = host.create();
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+    ASSERT_GE (parameters.size(), 20);
+
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ (parameters[i]->getName (100), kParameterNames[i]);
+        EXPECT_EQ (parameters[i]->isAutomatable(), i != 0) << kParameterNames[i];
+    }
+
+    // Anything beyond the twenty is the wrapper's own bypass switch.
+    for (int i = 20; i < parameters.size(); ++i)
+    {
+        std::cout << "wrapper parameter: " << parameters[i]->getName (100) << std::endl;
+        EXPECT_EQ (parameters[i], instance->getBypassParameter());
+    }
+}
+
+TEST (Vst3Host, ThreeInstancesAreIndependentAndShareOneRegistry)
+{
+    Host host;
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> taps;
+    std::set<juce::String> uids;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        taps.push_back (host.create());
+        ASSERT_NE (taps.back(), nullptr);
+    }
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto tree = pluginTree (*taps[static_cast<size_t> (i)]);
+        ASSERT_TRUE (tree.hasType ("Tessaloom"));
+        EXPECT_EQ (tree["name"].toString(), "Tap " + juce::String (i + 1));
+        EXPECT_EQ (static_cast<int> (tree["colour"]), i);
+        uids.insert (tree["uid"].toString());
+    }
+
+    EXPECT_EQ (uids.size(), 3u);
+
+    // A parameter set on one instance stays there.
+    taps[0]->getParameters()[3]->setValueNotifyingHost (0.9f);
+    EXPECT_NEAR (taps[0]->getParameters()[3]->getValue(), 0.9f, 1e-6f);
+    EXPECT_NEAR (taps[1]->getParameters()[3]->getValue(), 0.5f, 1e-6f);
+}
+
+TEST (Vst3Host, StereoInMonoOutIsRefused)
+{
+    Host host;
+    auto instance = host.create();
+    ASSERT_NE (instance, nullptr);
+    using S = juce::AudioChannelSet;
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layoutOf (S::stereo(), S::mono())));
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layoutOf (S::stereo(), S::stereo())));
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layoutOf (S::mono(), S::mono())));
+}
+
+class Vst3PassThrough : public ::testing::TestWithParam<std::tuple<double, int, int>> {};
+
+TEST_P (Vst3PassThrough, TapOutputIsItsInputBitForBit)
+{
+    const auto [rate, blockSize, channels] = GetParam();
+    Host host;
+    auto instance = host.create (rate, blockSize);
+    ASSERT_NE (instance, nullptr);
+
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (instance->setBusesLayout (layoutOf (set, set)));
+    instance->prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (blockSize);
+
+    for (int block = 0; block < 4; ++block)
+    {
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+
+        const juce::AudioBuffer<float> input (buffer);
+        instance->processBlock (buffer, midi);
+
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i)) << "channel " << c << " sample " << i;
+                ASSERT_TRUE (isClean (buffer.getSample (c, i)));
+            }
+    }
+
+    instance->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (Grid, Vst3PassThrough,
+    ::testing::Combine (::testing::Values (44100.0, 48000.0, 96000.0),
+                        ::testing::Values (1, 64, 512, 4096),
+                        ::testing::Values (1, 2)));
+
+TEST (Vst3Host, StateRoundTripRestoresParametersNameColourAndTicks)
+{
+    Host host;
+    auto source = host.create();
+    ASSERT_NE (source, nullptr);
+    source->getParameters()[3]->setValueNotifyingHost (0.73f);  // Sensitivity
+    source->getParameters()[6]->setValueNotifyingHost (1.0f);   // Integration: Hold
+
+    // A name typed on the tap face, a colour and ticks, as a saved project holds them.
+    auto tree = pluginTree (*source);
+    ASSERT_TRUE (tree.isValid());
+    tree.setProperty ("name", "Bass DI", nullptr);
+    tree.setProperty ("nameCustom", true, nullptr);
+    tree.setProperty ("colour", 6, nullptr);
+    tree.setProperty ("ticked", "c3 a1", nullptr);
+    loadPluginTree (*source, tree);
+
+    juce::MemoryBlock saved;
+    source->getStateInformation (saved);
+    const auto savedTree = pluginTree (*source);
+    source.reset();
+
+    auto restored = host.create();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+    EXPECT_NEAR (restored->getParameters()[3]->getValue(), 0.73f, 0.01f);
+    EXPECT_NEAR (restored->getParameters()[6]->getValue(), 1.0f, 1e-6f);
+
+    const auto restoredTree = pluginTree (*restored);
+    for (const auto* property : { "uid", "name", "nameCustom", "colour", "ticked" })
+        EXPECT_EQ (restoredTree[property].toString(), savedTree[property].toString()) << property;
+
+    EXPECT_EQ (restoredTree["name"].toString(), "Bass DI");
+    EXPECT_EQ (restoredTree["ticked"].toString(), "c3 a1");
+}
+
+TEST (Vst3Host, ATapStateThatTurnsTheInstanceIntoAnAnalyzerRegistersNoSlot)
+{
+    Host host;
+    auto tap = host.create();
+    ASSERT_NE (tap, nullptr);
+    auto tree = pluginTree (*tap);
+    tap.reset();
+
+    // The same tap's state with the role switched on.
+    for (auto param : tree.getChildWithName ("PARAMS"))
+        if (param["id"].toString() == "role")
+            param.setProperty ("value", 1.0f, nullptr);
+
+    auto analyzer = host.create();
+    ASSERT_NE (analyzer, nullptr);
+    loadPluginTree (*analyzer, tree);
+    EXPECT_GT (analyzer->getParameters()[0]->getValue(), 0.5f);
+
+    // Had the analyzer kept or claimed a slot, the next tap would not get the first one.
+    auto next = host.create();
+    ASSERT_NE (next, nullptr);
+    EXPECT_EQ (pluginTree (*next)["name"].toString(), "Tap 1");
+    EXPECT_EQ (pluginTree (*analyzer)["uid"].toString(), tree["uid"].toString()) << "the uid is kept";
+}
