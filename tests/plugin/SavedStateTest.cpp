@@ -152,6 +152,19 @@ TEST (SavedState, LoadingFollowsTheFieldRules)
     EXPECT_EQ (p.tickedOwners[1].load(), 0x2eu);
     EXPECT_EQ (p.tickedOwners[2].load(), 0u);
     EXPECT_EQ (p.colourIndex.load(), 0) << "a missing colour leaves it unchanged";
+
+    // Malformed hexadecimal: other characters are skipped, and a zero result
+    // counts as absent (uid) or as an empty entry (ticked).
+    root.setProperty ("uid", "zz-!", nullptr);
+    root.setProperty ("ticked", "g1 zz 3x", nullptr);
+    root.setProperty ("colour", 12, nullptr);
+    const auto third = streamOf (root);
+    p.setStateInformation (third.getData(), static_cast<int> (third.getSize()));
+    EXPECT_EQ (p.uid.load(), uid);
+    EXPECT_EQ (p.tickedOwners[0].load(), 0x1u);
+    EXPECT_EQ (p.tickedOwners[1].load(), 0u);
+    EXPECT_EQ (p.tickedOwners[2].load(), 0x3u);
+    EXPECT_EQ (p.colourIndex.load(), 7);
 }
 
 TEST (SavedState, ATapStateLoadedAsAnalyzerRegistersNoSlot)
