@@ -42,3 +42,22 @@ int TessaloomProcessor::currentPrecision() const noexcept
 
     return -1;
 }
+
+tsl::EngineSettings TessaloomProcessor::readEngineSettings() const noexcept
+{
+    tsl::EngineSettings s;
+    s.resIndex = choiceIndex (live.res);
+    s.multiRes = isOn (live.multires);
+    s.windowType = choiceIndex (live.window);
+    s.rateIndex = choiceIndex (live.rate);
+    s.bandsIndex = choiceIndex (live.bands);
+    s.spreadMode = choiceIndex (live.spread);
+    s.channelMode = choiceIndex (live.channel);
+    s.weighting = choiceIndex (live.weight);
+    s.integIndex = choiceIndex (live.integ);
+    s.speedIndex = choiceIndex (live.speed);
+    s.sensitivity = live.sens->load (std::memory_order_relaxed) * 0.01f;
+    s.depthDb = live.range->load (std::memory_order_relaxed);
+    s.floorDb = live.floor->load (std::memory_order_relaxed);
+    return s;
+}

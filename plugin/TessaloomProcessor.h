@@ -4,6 +4,7 @@
 #include "plugin/TapRegistry.h"
 #include "plugin/TapRingBuffer.h"
 
+#include "engine/EngineSettings.h"
 #include "engine/PeakMeter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -94,6 +95,9 @@ public:
 
     /** [any thread] The preset that the five parameters match, or -1. */
     int currentPrecision() const noexcept;
+
+    /** [any thread] The analysis settings as the parameters hold them now. */
+    tsl::EngineSettings readEngineSettings() const noexcept;
 
     /** [any thread] */
     bool isAnalysisThreadRunning() const { return isThreadRunning(); }

@@ -1,0 +1,129 @@
+#include "engine/AnalysisEngine.h"
+
+#include "engine/BandLayout.h"
+#include "engine/MaskingCurves.h"
+
+#include <algorithm>
+
+namespace tsl
+{
+
+void AnalysisEngine::reconfigure (double newSampleRate, const EngineSettings& newSettings)
+{
+    sampleRate = newSampleRate;
+    settings = newSettings;
+
+    buildResolutions();
+    buildBands();
+
+    hopSize = hopSizeFor (sampleRate, settings.rateIndex);
+    hopSeconds = static_cast<float> (hopSize / sampleRate);
+
+    // Zeroed weighting makes updateSettings compute the curve afresh.
+    weightOffsetDb.fill (0.0f);
+    weightFactor.fill (0.0f);
+
+    buildSpreadMatrix();
+    updateSettings (newSettings);
+}
+
+void AnalysisEngine::buildResolutions()
+{
+    resolutions.clear();
+    const auto sizes = fftSizesFor (sampleRate, settings.resIndex, settings.multiRes);
+
+    for (int region = 0; region < kNumRegions; ++region)
+    {
+        const auto size = sizes[static_cast<size_t> (region)];
+        int match = -1;
+
+        for (size_t r = 0; r < resolutions.size(); ++r)
+            if (resolutions[r]->fftSize == size)
+                match = static_cast<int> (r);
+
+        if (match < 0)
+        {
+            resolutions.push_back (std::make_unique<FftResolution> (size, settings.windowType, sampleRate));
+            match = static_cast<int> (resolutions.size()) - 1;
+        }
+
+        regionResolution[static_cast<size_t> (region)] = match;
+    }
+
+    mainFftSize = sizes[0];
+}
+
+void AnalysisEngine::buildBands()
+{
+    bandCount = bandCountFor (settings.bandsIndex);
+
+    for (int j = 0; j < bandCount; ++j)
+    {
+        const auto band = bandAt (j, settings.bandsIndex, sampleRate);
+        const auto index = static_cast<size_t> (j);
+        bandCentreHz[index] = band.centreHz;
+        bandLowHz[index] = band.lowHz;
+        bandHighHz[index] = band.highHz;
+        bandResolution[index] = regionResolution[static_cast<size_t> (regionForBand (band.centreHz))];
+    }
+}
+
+void AnalysisEngine::buildSpreadMatrix()
+{
+    const auto n = static_cast<size_t> (bandCount);
+    spreadMatrix.assign (n * n, 0.0f);
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        auto first = static_cast<int> (i);
+        auto last = static_cast<int> (i);
+
+        for (size_t j = 0; j < n; ++j)
+        {
+            const auto weight = settings.spreadMode == spreadOff ? (i == j ? 1.0f : 0.0f)
+                                                                 : spreadWeight (settings.spreadMode, bandCentreHz[i], bandCentreHz[j]);
+            spreadMatrix[i * n + j] = weight;
+
+            if (weight > 0.0f)
+            {
+                first = std::min (first, static_cast<int> (j));
+                last = std::max (last, static_cast<int> (j));
+            }
+        }
+
+        spreadFirst[i] = first;
+        spreadLast[i] = last;
+    }
+}
+
+void AnalysisEngine::updateSettings (const EngineSettings& newSettings)
+{
+    const auto weightingChanged = newSettings.weighting != settings.weighting || weightFactor[0] == 0.0f;
+
+    settings.weighting = newSettings.weighting;
+    settings.integIndex = newSettings.integIndex;
+    settings.speedIndex = newSettings.speedIndex;
+    settings.sensitivity = std::clamp (newSettings.sensitivity, 0.0f, 1.0f);
+    settings.depthDb = std::clamp (newSettings.depthDb, 12.0f, 48.0f);
+    settings.floorDb = newSettings.floorDb;
+
+    if (weightingChanged && bandCount > 0)
+        computeWeighting();
+}
+
+void AnalysisEngine::computeWeighting()
+{
+    for (size_t j = 0; j < static_cast<size_t> (bandCount); ++j)
+    {
+        weightOffsetDb[j] = weightOffsetDbAt (settings.weighting, bandCentreHz[j]);
+        weightFactor[j] = weightFactorAt (settings.weighting, bandCentreHz[j]);
+    }
+}
+
+bool AnalysisEngine::needsReconfigure (double processorSampleRate, const EngineSettings& current) const noexcept
+{
+    // A NaN rate compares unequal, so it reconfigures too.
+    return bandCount <= 0 || ! (processorSampleRate == sampleRate) || ! current.hasSameStructureAs (settings);
+}
+
+} // namespace tsl

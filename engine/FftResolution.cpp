@@ -1,0 +1,31 @@
+#include "engine/FftResolution.h"
+
+#include "engine/Windows.h"
+
+#include <cmath>
+
+namespace tsl
+{
+
+FftResolution::FftResolution (int size, int windowType, double sampleRate)
+    : fftSize (size),
+      fft (static_cast<int> (std::lround (std::log2 (static_cast<double> (size))))),
+      windowTable (static_cast<size_t> (size)),
+      workBuffer (static_cast<size_t> (2 * size), 0.0f),
+      powerSpectrum (static_cast<size_t> (size / 2 + 1), 0.0f),
+      cumulativePower (static_cast<size_t> (size / 2 + 2), 0.0),
+      powerScale (0.0f),
+      binHz (static_cast<float> (sampleRate / size)),
+      lobeHalfWidthBins (tsl::lobeHalfWidthBins (windowType))
+{
+    fillWindow (windowType, windowTable.data(), size);
+
+    double sumOfSquares = 0.0;
+
+    for (const auto w : windowTable)
+        sumOfSquares += static_cast<double> (w) * static_cast<double> (w);
+
+    powerScale = static_cast<float> (4.0 / (size * sumOfSquares));
+}
+
+} // namespace tsl
