@@ -45,13 +45,15 @@ juce::ValueTree completedParameterState (const juce::ValueTree& loaded, juce::Au
         if (! std::isfinite (static_cast<float> (state.getChild (i)[valueProperty])))
             state.removeChild (i, nullptr);
 
-    for (const auto& current : parameters.copyState())
-    {
-        const auto id = current[idProperty].toString();
+    // Ids are compared as text: a damaged state may hold any type there.
+    juce::StringArray loadedIds;
 
-        if (! state.getChildWithProperty (idProperty, id).isValid())
+    for (const auto& param : state)
+        loadedIds.add (param[idProperty].toString());
+
+    for (const auto& current : parameters.copyState())
+        if (! loadedIds.contains (current[idProperty].toString()))
             state.appendChild (current.createCopy(), nullptr);
-    }
 
     return state;
 }

@@ -1,7 +1,10 @@
 #include "plugin/StateStreamCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -59,7 +62,7 @@ class Reader
 public:
     Reader (const uint8_t* bytes, size_t size) noexcept : data (bytes), end (size) {}
 
-    bool tree (int depth) noexcept
+    bool tree (int depth)
     {
         bool typeIsEmpty = true;
 
@@ -71,13 +74,28 @@ public:
         if (! count (numProperties))
             return false;
 
+        // JUCE never writes a name twice in one tree; reading one makes it
+        // compare the two values, binary data included.
+        std::vector<std::string_view> names;
+
         for (int i = 0; i < numProperties; ++i)
         {
             bool nameIsEmpty = true;
+            const auto* name = reinterpret_cast<const char*> (data + position);
 
-            if (! string (nameIsEmpty) || nameIsEmpty || ! var (depth + 1))
+            if (! string (nameIsEmpty) || nameIsEmpty)
+                return false;
+
+            names.emplace_back (name);
+
+            if (! var (depth + 1))
                 return false;
         }
+
+        std::sort (names.begin(), names.end());
+
+        if (std::adjacent_find (names.begin(), names.end()) != names.end())
+            return false;
 
         int numChildren = 0;
 
@@ -213,7 +231,7 @@ private:
 };
 } // namespace
 
-bool isWellFormedTreeStream (const void* data, size_t numBytes) noexcept
+bool isWellFormedTreeStream (const void* data, size_t numBytes)
 {
     if (data == nullptr)
         return false;

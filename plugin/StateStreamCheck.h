@@ -8,5 +8,6 @@
     nesting depth. JUCE's own reader trusts the counts it reads, so a
     corrupted project could make it allocate gigabytes or recurse until the
     stack overflows; a saved state is checked here before it is parsed.
+    Property names must be unique within a tree, as JUCE writes them.
 */
-bool isWellFormedTreeStream (const void* data, size_t numBytes) noexcept;
+bool isWellFormedTreeStream (const void* data, size_t numBytes);

@@ -6,12 +6,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
-    static TessaloomProcessor processor;
+    // Kept for the life of the process: JUCE's shutdown order is not the
+    // order in which function-local statics are destroyed.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static auto* processor = new TessaloomProcessor();
+    juce::ignoreUnused (juce);
 
-    processor.setStateInformation (data, static_cast<int> (size));
+    processor->setStateInformation (data, static_cast<int> (size));
 
     juce::MemoryBlock saved;
-    processor.getStateInformation (saved);
+    processor->getStateInformation (saved);
     return 0;
 }

@@ -76,6 +76,9 @@ TEST (StateStreamCheck, RejectsCountsLengthsAndTextBeyondTheData)
     EXPECT_FALSE (check ({ 'T', 0xe0, 0, 0, 0 }));
     EXPECT_FALSE (check ({ 'T', 0, 1, 1, 'p', 0xc3, 0, 1, 1, 3, 0 }));
     EXPECT_FALSE (check ({ 'T', 0, 1, 1, 'p', 0, 1, 4, 5, 'a', 0xf0, 0, 0 }));
+    // the same name twice in one tree
+    EXPECT_FALSE (check ({ 'T', 0, 1, 2, 'p', 0, 1, 1, 3, 'p', 0, 1, 1, 3, 0 }));
+    EXPECT_TRUE (check ({ 'T', 0, 1, 2, 'p', 0, 1, 1, 3, 'q', 0, 1, 1, 3, 0 }));
     // the same trees, well formed
     EXPECT_TRUE (check ({ 'T', 0, 1, 1, 'p', 0, 1, 1, 3, 0 }));
     EXPECT_TRUE (check ({ 'T', 0, 1, 1, 'p', 0, 1, 4, 5, 0xc3, 0xa9, 0, 0 }));
