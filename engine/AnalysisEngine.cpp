@@ -24,6 +24,7 @@ void AnalysisEngine::reconfigure (double newSampleRate, const EngineSettings& ne
     weightFactor.fill (0.0f);
 
     buildSpreadMatrix();
+    resetBandState();
     updateSettings (newSettings);
 }
 

@@ -19,7 +19,11 @@ class AnalysisEngine
 {
 public:
     static constexpr int kMaxBands = 241;
+    static constexpr int kNumSlots = 32;
     static constexpr int kNumRegions = 3;
+
+    using BandRow = std::array<float, kMaxBands>;
+    using SlotRows = std::array<BandRow, kNumSlots>;
 
     AnalysisEngine() = default;
 
@@ -31,6 +35,25 @@ public:
 
     /** [analysis thread] Unconfigured, another sample rate (NaN included) or a structural change. */
     bool needsReconfigure (double processorSampleRate, const EngineSettings& current) const noexcept;
+
+    /** [analysis thread] Starts a step: no slot and not the own input analysed yet. */
+    void beginHop() noexcept;
+
+    /** [analysis thread] Band powers of the newest mainFftSize samples (newest last), scaled by gain².
+        Non-finite samples count as silence. wideOut may be null. Not re-entrant. */
+    void analyseBlock (const float* left, const float* right, float gain, float* bandOut, float* wideOut) noexcept;
+
+    /** [analysis thread] Analyses a tap's window into its slot's rows. */
+    void analyseTrack (int slot, const float* left, const float* right, float gain) noexcept;
+
+    /** [analysis thread] Analyses the analyzer's own input. */
+    void analyseOwnInput (const float* left, const float* right) noexcept;
+
+    /** [analysis thread] Moves a slot's display trace towards its wide power with the trace-speed ballistics. */
+    void updateTrace (int slot) noexcept;
+
+    /** [analysis thread] The same for the own input. */
+    void updateOwnTrace() noexcept;
 
     //==============================================================================
     double sampleRate = 48000.0;
@@ -60,7 +83,21 @@ public:
     std::array<int, kMaxBands> spreadFirst {};
     std::array<int, kMaxBands> spreadLast {};
 
+    SlotRows bandPower {};
+    SlotRows widePower {};
+    SlotRows tracePower {};
+    SlotRows traceDb {};
+    BandRow ownBandPower {};
+    BandRow ownWidePower {};
+    BandRow ownTracePower {};
+    BandRow ownTraceDb {};
+    std::array<bool, kNumSlots> analysedNow {};
+    bool ownAnalysed = false;
+
 private:
+    void transformInto (FftResolution& resolution, const float* left, const float* right) noexcept;
+    void traceStep (const BandRow& wide, BandRow& trace, BandRow& traceLevelDb) const noexcept;
+    void resetBandState() noexcept;
     void buildResolutions();
     void buildBands();
     void buildSpreadMatrix();

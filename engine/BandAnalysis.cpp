@@ -1,0 +1,214 @@
+#include "engine/AnalysisEngine.h"
+
+#include "engine/Decibels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tsl
+{
+
+namespace
+{
+constexpr int channelStereo = 0, channelMid = 1, channelSide = 2, channelLeft = 3, channelRight = 4;
+
+/** A NaN or infinite sample is analysed as silence, so that one bad sample
+    cannot poison a track's coverage history. */
+inline float finite (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+
+struct TraceBallistics
+{
+    float attackSeconds, releaseSeconds;
+};
+
+constexpr TraceBallistics traceSpeeds[] = { { 0.01f, 0.15f }, { 0.03f, 0.4f }, { 0.1f, 1.5f } };
+} // namespace
+
+void AnalysisEngine::resetBandState() noexcept
+{
+    for (auto* rows : { &bandPower, &widePower, &tracePower })
+        for (auto& row : *rows)
+            row.fill (0.0f);
+
+    for (auto& row : traceDb)
+        row.fill (silenceDb);
+
+    ownBandPower.fill (0.0f);
+    ownWidePower.fill (0.0f);
+    ownTracePower.fill (0.0f);
+    ownTraceDb.fill (silenceDb);
+    analysedNow.fill (false);
+    ownAnalysed = false;
+}
+
+void AnalysisEngine::beginHop() noexcept
+{
+    analysedNow.fill (false);
+    ownAnalysed = false;
+}
+
+void AnalysisEngine::transformInto (FftResolution& r, const float* left, const float* right) noexcept
+{
+    const auto n = r.fftSize;
+    const auto offset = mainFftSize - n;
+    const auto* l = left + offset;
+    const auto* rt = right + offset;
+    const auto* w = r.windowTable.data();
+    auto* work = r.workBuffer.data();
+    auto* power = r.powerSpectrum.data();
+    const auto half = n / 2;
+    const auto mode = settings.channelMode;
+
+    const auto transform = [&] (float leftWeight, float rightWeight, bool accumulate)
+    {
+        for (int i = 0; i < n; ++i)
+            work[i] = w[i] * (leftWeight * finite (l[i]) + rightWeight * finite (rt[i]));
+
+        std::fill (work + n, work + 2 * n, 0.0f);
+        r.fft.performRealOnlyForwardTransform (work, true);
+
+        for (int k = 1; k <= half; ++k)
+        {
+            const auto re = work[2 * k];
+            const auto im = work[2 * k + 1];
+            power[k] = (accumulate ? power[k] : 0.0f) + re * re + im * im;
+        }
+
+        power[0] = 0.0f;
+    };
+
+    switch (mode)
+    {
+        case channelSide:  transform (0.5f, -0.5f, false); break;
+        case channelLeft:  transform (1.0f, 0.0f, false); break;
+        case channelRight: transform (0.0f, 1.0f, false); break;
+        case channelMid:   transform (0.5f, 0.5f, false); break;
+
+        case channelStereo:
+        default:
+        {
+            transform (0.5f, 0.5f, false);
+
+            // The side transform is needed only when the channels differ:
+            // every fourth sample is enough to tell.
+            double midEnergy = 0.0, sideEnergy = 0.0;
+
+            for (int i = 0; i < n; i += 4)
+            {
+                const auto a = static_cast<double> (finite (l[i]));
+                const auto b = static_cast<double> (finite (rt[i]));
+                midEnergy += (a + b) * (a + b);
+                sideEnergy += (a - b) * (a - b);
+            }
+
+            if (sideEnergy > midEnergy * 1e-9 + 1e-18)
+                transform (0.5f, -0.5f, true);
+
+            break;
+        }
+    }
+
+    auto* sums = r.cumulativePower.data();
+    sums[0] = 0.0;
+
+    for (int k = 0; k <= half; ++k)
+        sums[k + 1] = sums[k] + static_cast<double> (power[k]);
+}
+
+void AnalysisEngine::analyseBlock (const float* left, const float* right, float gain, float* bandOut, float* wideOut) noexcept
+{
+    for (auto& resolution : resolutions)
+        transformInto (*resolution, left, right);
+
+    const auto gainSquared = static_cast<double> (gain) * static_cast<double> (gain);
+
+    for (int j = 0; j < bandCount; ++j)
+    {
+        const auto index = static_cast<size_t> (j);
+        const auto& r = *resolutions[static_cast<size_t> (bandResolution[index])];
+        const auto half = r.fftSize / 2;
+        const auto* sums = r.cumulativePower.data();
+        const auto* power = r.powerSpectrum.data();
+
+        // Bin k covers positions k .. k + 1, its power spread evenly over them.
+        const auto position = [&] (float frequencyHz)
+        {
+            return std::clamp (static_cast<double> (frequencyHz) / r.binHz + 0.5, 0.0, static_cast<double> (half + 1));
+        };
+
+        const auto cumulative = [&] (double p)
+        {
+            const auto m = std::min (static_cast<int> (p), half);
+            return sums[m] + static_cast<double> (power[m]) * (p - m);
+        };
+
+        const auto powerBetween = [&] (float lowHz, float highHz)
+        {
+            const auto difference = cumulative (position (highHz)) - cumulative (position (lowHz));
+            return static_cast<float> (std::max (difference, 0.0) * r.powerScale * gainSquared);
+        };
+
+        bandOut[j] = powerBetween (bandLowHz[index], bandHighHz[index]);
+
+        if (wideOut != nullptr)
+        {
+            const auto lobeHz = r.binHz * r.lobeHalfWidthBins;
+            wideOut[j] = powerBetween (std::min (bandCentreHz[index] - lobeHz, bandLowHz[index]),
+                                       std::max (bandCentreHz[index] + lobeHz, bandHighHz[index]));
+        }
+    }
+}
+
+void AnalysisEngine::analyseTrack (int slot, const float* left, const float* right, float gain) noexcept
+{
+    if (slot < 0 || slot >= kNumSlots || bandCount == 0)
+        return;
+
+    const auto index = static_cast<size_t> (slot);
+    analyseBlock (left, right, gain, bandPower[index].data(), widePower[index].data());
+    analysedNow[index] = true;
+}
+
+void AnalysisEngine::analyseOwnInput (const float* left, const float* right) noexcept
+{
+    if (bandCount == 0)
+        return;
+
+    analyseBlock (left, right, 1.0f, ownBandPower.data(), ownWidePower.data());
+    ownAnalysed = true;
+}
+
+void AnalysisEngine::traceStep (const BandRow& wide, BandRow& trace, BandRow& traceLevelDb) const noexcept
+{
+    const auto& speed = traceSpeeds[std::clamp (settings.speedIndex, 0, 2)];
+    const auto attack = 1.0f - std::exp (-hopSeconds / speed.attackSeconds);
+    const auto release = 1.0f - std::exp (-hopSeconds / speed.releaseSeconds);
+
+    for (size_t j = 0; j < static_cast<size_t> (bandCount); ++j)
+    {
+        const auto x = wide[j];
+        auto y = trace[j];
+        y += (x - y) * (x > y ? attack : release);
+        trace[j] = y;
+        traceLevelDb[j] = powerToDb (y);
+    }
+}
+
+void AnalysisEngine::updateTrace (int slot) noexcept
+{
+    if (slot < 0 || slot >= kNumSlots)
+        return;
+
+    const auto index = static_cast<size_t> (slot);
+    traceStep (widePower[index], tracePower[index], traceDb[index]);
+}
+
+void AnalysisEngine::updateOwnTrace() noexcept
+{
+    traceStep (ownWidePower, ownTracePower, ownTraceDb);
+}
+
+} // namespace tsl
