@@ -8,6 +8,14 @@
 namespace tsl
 {
 
+AnalysisEngine::AnalysisEngine()
+    : pairCoveredSum (static_cast<size_t> (kNumSlots) * kNumSlots * kMaxBands, 0.0f),
+      pairActiveSum (static_cast<size_t> (kNumSlots) * kNumSlots * kMaxBands, 0.0f)
+{
+    resetBandState();
+    resetMaskingState();
+}
+
 void AnalysisEngine::reconfigure (double newSampleRate, const EngineSettings& newSettings)
 {
     sampleRate = newSampleRate;
@@ -25,6 +33,7 @@ void AnalysisEngine::reconfigure (double newSampleRate, const EngineSettings& ne
 
     buildSpreadMatrix();
     resetBandState();
+    resetMaskingState();
     updateSettings (newSettings);
 }
 

@@ -25,7 +25,7 @@ public:
     using BandRow = std::array<float, kMaxBands>;
     using SlotRows = std::array<BandRow, kNumSlots>;
 
-    AnalysisEngine() = default;
+    AnalysisEngine();
 
     /** [analysis thread] Rebuilds the layout for a sample rate and settings; allocates. */
     void reconfigure (double newSampleRate, const EngineSettings& newSettings);
@@ -54,6 +54,36 @@ public:
 
     /** [analysis thread] The same for the own input. */
     void updateOwnTrace() noexcept;
+
+    /** [analysis thread] The per-step masking update, after every analyseTrack and analyseOwnInput. */
+    void assess() noexcept;
+
+    /** [analysis thread] Clears the coverage history (RESET); levels and traces stay. */
+    void resetStatistics() noexcept;
+
+    /** [analysis thread] Clears everything of one slot, its pair entries with every partner included. */
+    void resetSlot (int slot) noexcept;
+
+    /** [analysis thread] How much of its playing time band i of slot a is covered by all other tracks, 0..1. */
+    float coverageAgainstRest (int a, int band) const noexcept;
+
+    /** [analysis thread] How much of its playing time band i of slot a is covered by slot b, 0..1. */
+    float coverage (int masked, int masker, int band) const noexcept;
+
+    /** [analysis thread] The worst coverage of a pair, in either direction, over all bands. */
+    float pairWorst (int a, int b) const noexcept;
+
+    /** [any thread] Coverage at which grade k (1..3) begins, from the sensitivity. */
+    float gradeThreshold (int k) const noexcept;
+
+    /** [any thread] 0..3. */
+    int gradeFor (float value) const noexcept;
+
+    /** [analysis thread] The band with the largest display power of a slot; the first of equal maxima. */
+    int loudestBand (int slot) const noexcept;
+
+    /** [analysis thread] Summed display level of every analysed slot but focusSlot, per band. */
+    void restLevelsDb (int focusSlot, float* out) const noexcept;
 
     //==============================================================================
     double sampleRate = 48000.0;
@@ -94,10 +124,32 @@ public:
     std::array<bool, kNumSlots> analysedNow {};
     bool ownAnalysed = false;
 
+    SlotRows excitation {};
+    SlotRows excitationDb {};
+    SlotRows weightedDb {};
+    std::array<float, kNumSlots> peakWeightedDb {};
+    SlotRows activity {};
+    SlotRows heldActivity {};
+    BandRow totalExcitation {};
+    SlotRows restCoveredSum {};
+    SlotRows restActiveSum {};
+    std::array<bool, kNumSlots> analysedBefore {};
+
+    /** [masked][masker][band], flattened; allocated once for 32 × 32 × 241. */
+    std::vector<float> pairCoveredSum;
+    std::vector<float> pairActiveSum;
+
+    static size_t pairIndex (int masked, int masker, int band) noexcept
+    {
+        return (static_cast<size_t> (masked) * kNumSlots + static_cast<size_t> (masker)) * kMaxBands + static_cast<size_t> (band);
+    }
+
 private:
     void transformInto (FftResolution& resolution, const float* left, const float* right) noexcept;
     void traceStep (const BandRow& wide, BandRow& trace, BandRow& traceLevelDb) const noexcept;
     void resetBandState() noexcept;
+    void resetMaskingState() noexcept;
+    float coverageFrom (float coveredSum, float activeSum, float held, int band) const noexcept;
     void buildResolutions();
     void buildBands();
     void buildSpreadMatrix();

@@ -1,0 +1,266 @@
+#include "engine/AnalysisEngine.h"
+
+#include "engine/Decibels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tsl
+{
+
+namespace
+{
+constexpr float excitationReleaseSeconds = 0.08f;
+constexpr float peakFallDbPerSecond = 4.0f;
+constexpr float rampSeconds = 0.15f;
+constexpr float minimumActiveSum = 0.00001f;
+constexpr float integrationSeconds[] = { 0.5f, 1.0f, 2.0f, 4.0f, 8.0f };
+constexpr int holdIndex = 5;
+
+/** How much a masker at maskerDb covers a masked band at maskedDb: none from
+    12 dB below, 0.8 at equal level, all from 3 dB above; nothing under the floor. */
+inline float cover (float maskerDb, float maskedDb, float floorDb) noexcept
+{
+    if (maskerDb < floorDb)
+        return 0.0f;
+
+    return std::clamp ((maskerDb - maskedDb + 12.0f) / 15.0f, 0.0f, 1.0f);
+}
+} // namespace
+
+void AnalysisEngine::resetMaskingState() noexcept
+{
+    for (auto* rows : { &excitation, &activity, &heldActivity, &restCoveredSum, &restActiveSum })
+        for (auto& row : *rows)
+            row.fill (0.0f);
+
+    for (auto& row : excitationDb)
+        row.fill (silenceDb);
+
+    for (auto& row : weightedDb)
+        row.fill (0.0f);
+
+    peakWeightedDb.fill (silenceDb);
+    totalExcitation.fill (0.0f);
+    analysedBefore.fill (false);
+    std::fill (pairCoveredSum.begin(), pairCoveredSum.end(), 0.0f);
+    std::fill (pairActiveSum.begin(), pairActiveSum.end(), 0.0f);
+}
+
+void AnalysisEngine::assess() noexcept
+{
+    if (bandCount == 0)
+        return;
+
+    const auto n = static_cast<size_t> (bandCount);
+    const auto t = hopSeconds;
+    const auto decay = std::exp (-t / excitationReleaseSeconds);
+    const auto integ = std::clamp (settings.integIndex, 0, holdIndex);
+    const auto g = integ == holdIndex ? 1.0f : std::exp (-t / integrationSeconds[integ]);
+    const auto floorDb = settings.floorDb;
+    const auto depth = settings.depthDb;
+    const auto divisor = std::max (depth - 6.0f, 3.0f);
+
+    if (ownAnalysed)
+        updateOwnTrace();
+
+    totalExcitation.fill (0.0f);
+
+    for (int s = 0; s < kNumSlots; ++s)
+    {
+        const auto slot = static_cast<size_t> (s);
+
+        if (! analysedNow[slot])
+        {
+            if (analysedBefore[slot])
+                resetSlot (s);
+
+            continue;
+        }
+
+        auto& exc = excitation[slot];
+        const auto& power = bandPower[slot];
+        auto loudest = silenceDb;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto* weights = spreadMatrix.data() + i * n;
+            float sum = 0.0f;
+
+            for (auto j = static_cast<size_t> (spreadFirst[i]); j <= static_cast<size_t> (spreadLast[i]); ++j)
+                sum += weights[j] * power[j];
+
+            exc[i] = std::max (decay * exc[i], sum);
+            totalExcitation[i] += exc[i];
+            excitationDb[slot][i] = powerToDb (exc[i]);
+            weightedDb[slot][i] = excitationDb[slot][i] + weightOffsetDb[i];
+            loudest = std::max (loudest, weightedDb[slot][i]);
+        }
+
+        updateTrace (s);
+        peakWeightedDb[slot] = std::max (peakWeightedDb[slot] - peakFallDbPerSecond * t, loudest);
+
+        // A band plays fully from 6 dB under the track's peak, not at all from depth dB under.
+        const auto silentBelowDb = peakWeightedDb[slot] - depth;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto playing = excitationDb[slot][i] < floorDb
+                                   ? 0.0f
+                                   : std::clamp ((weightedDb[slot][i] - silentBelowDb) / divisor, 0.0f, 1.0f);
+            activity[slot][i] = playing;
+            heldActivity[slot][i] = std::max (g * heldActivity[slot][i], playing);
+        }
+    }
+
+    for (int a = 0; a < kNumSlots; ++a)
+    {
+        const auto sa = static_cast<size_t> (a);
+
+        if (! analysedNow[sa])
+            continue;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto otherDb = powerToDb (std::max (totalExcitation[i] - excitation[sa][i], 0.0f));
+            const auto c = cover (otherDb, excitationDb[sa][i], floorDb);
+            restCoveredSum[sa][i] = g * restCoveredSum[sa][i] + activity[sa][i] * c;
+            restActiveSum[sa][i] = g * restActiveSum[sa][i] + activity[sa][i];
+        }
+
+        for (int b = a + 1; b < kNumSlots; ++b)
+        {
+            const auto sb = static_cast<size_t> (b);
+
+            if (! analysedNow[sb])
+                continue;
+
+            auto* coveredAB = pairCoveredSum.data() + pairIndex (a, b, 0);
+            auto* activeAB = pairActiveSum.data() + pairIndex (a, b, 0);
+            auto* coveredBA = pairCoveredSum.data() + pairIndex (b, a, 0);
+            auto* activeBA = pairActiveSum.data() + pairIndex (b, a, 0);
+
+            for (size_t i = 0; i < n; ++i)
+            {
+                const auto ea = excitationDb[sa][i];
+                const auto eb = excitationDb[sb][i];
+                coveredAB[i] = g * coveredAB[i] + activity[sa][i] * cover (eb, ea, floorDb);
+                activeAB[i] = g * activeAB[i] + activity[sa][i];
+                coveredBA[i] = g * coveredBA[i] + activity[sb][i] * cover (ea, eb, floorDb);
+                activeBA[i] = g * activeBA[i] + activity[sb][i];
+            }
+        }
+    }
+
+    analysedBefore = analysedNow;
+}
+
+void AnalysisEngine::resetStatistics() noexcept
+{
+    std::fill (pairCoveredSum.begin(), pairCoveredSum.end(), 0.0f);
+    std::fill (pairActiveSum.begin(), pairActiveSum.end(), 0.0f);
+
+    for (auto* rows : { &restCoveredSum, &restActiveSum, &heldActivity })
+        for (auto& row : *rows)
+            row.fill (0.0f);
+}
+
+void AnalysisEngine::resetSlot (int slot) noexcept
+{
+    if (slot < 0 || slot >= kNumSlots)
+        return;
+
+    const auto s = static_cast<size_t> (slot);
+
+    for (auto* rows : { &bandPower, &widePower, &excitation, &activity, &heldActivity, &tracePower, &restCoveredSum, &restActiveSum })
+        (*rows)[s].fill (0.0f);
+
+    for (auto* rows : { &excitationDb, &weightedDb, &traceDb })
+        (*rows)[s].fill (silenceDb);
+
+    for (int partner = 0; partner < kNumSlots; ++partner)
+    {
+        std::fill_n (pairCoveredSum.begin() + static_cast<std::ptrdiff_t> (pairIndex (slot, partner, 0)), kMaxBands, 0.0f);
+        std::fill_n (pairActiveSum.begin() + static_cast<std::ptrdiff_t> (pairIndex (slot, partner, 0)), kMaxBands, 0.0f);
+        std::fill_n (pairCoveredSum.begin() + static_cast<std::ptrdiff_t> (pairIndex (partner, slot, 0)), kMaxBands, 0.0f);
+        std::fill_n (pairActiveSum.begin() + static_cast<std::ptrdiff_t> (pairIndex (partner, slot, 0)), kMaxBands, 0.0f);
+    }
+
+    peakWeightedDb[s] = silenceDb;
+}
+
+float AnalysisEngine::coverageFrom (float coveredSum, float activeSum, float held, int band) const noexcept
+{
+    if (activeSum < minimumActiveSum)
+        return 0.0f;
+
+    // Full weight only after about 0.15 s of full playing has accumulated.
+    const auto ramp = std::min (1.0f, activeSum * hopSeconds / rampSeconds);
+    return std::min (1.0f, coveredSum / activeSum * held * ramp * weightFactor[static_cast<size_t> (band)]);
+}
+
+float AnalysisEngine::coverageAgainstRest (int a, int band) const noexcept
+{
+    const auto s = static_cast<size_t> (a);
+    const auto i = static_cast<size_t> (band);
+    return coverageFrom (restCoveredSum[s][i], restActiveSum[s][i], heldActivity[s][i], band);
+}
+
+float AnalysisEngine::coverage (int masked, int masker, int band) const noexcept
+{
+    const auto index = pairIndex (masked, masker, band);
+    return coverageFrom (pairCoveredSum[index], pairActiveSum[index],
+                         heldActivity[static_cast<size_t> (masked)][static_cast<size_t> (band)], band);
+}
+
+float AnalysisEngine::pairWorst (int a, int b) const noexcept
+{
+    float worst = 0.0f;
+
+    for (int i = 0; i < bandCount; ++i)
+        worst = std::max ({ worst, coverage (a, b, i), coverage (b, a, i) });
+
+    return worst;
+}
+
+float AnalysisEngine::gradeThreshold (int k) const noexcept
+{
+    return (0.5f - settings.sensitivity) * 0.4f + 0.25f * static_cast<float> (std::clamp (k, 1, 3));
+}
+
+int AnalysisEngine::gradeFor (float value) const noexcept
+{
+    for (int k = 3; k >= 1; --k)
+        if (value >= gradeThreshold (k))
+            return k;
+
+    return 0;
+}
+
+int AnalysisEngine::loudestBand (int slot) const noexcept
+{
+    const auto& trace = tracePower[static_cast<size_t> (slot)];
+    int loudest = 0;
+
+    for (int i = 1; i < bandCount; ++i)
+        if (trace[static_cast<size_t> (i)] > trace[static_cast<size_t> (loudest)])
+            loudest = i;
+
+    return loudest;
+}
+
+void AnalysisEngine::restLevelsDb (int focusSlot, float* out) const noexcept
+{
+    for (size_t i = 0; i < static_cast<size_t> (bandCount); ++i)
+    {
+        float sum = 0.0f;
+
+        for (int s = 0; s < kNumSlots; ++s)
+            if (s != focusSlot && analysedBefore[static_cast<size_t> (s)])
+                sum += tracePower[static_cast<size_t> (s)][i];
+
+        out[i] = powerToDb (sum);
+    }
+}
+
+} // namespace tsl

@@ -1,0 +1,206 @@
+#include "engine/AnalysisEngine.h"
+#include "engine/Decibels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace tsl;
+
+namespace
+{
+constexpr int band = 60;
+
+/** Flat weighting and no spreading, so a band's excitation is its own power. */
+std::unique_ptr<AnalysisEngine> plainEngine (int integIndex = 3, float floorDb = -70.0f)
+{
+    EngineSettings s;
+    s.spreadMode = spreadOff;
+    s.weighting = weightingFlat;
+    s.integIndex = integIndex;
+    s.floorDb = floorDb;
+    auto engine = std::make_unique<AnalysisEngine>();
+    engine->reconfigure (48000.0, s);
+    return engine;
+}
+
+float dbToPower (float db)
+{
+    return std::pow (10.0f, db / 10.0f);
+}
+
+/** One step in which the given slots play one band at the given levels. */
+void step (AnalysisEngine& engine, std::initializer_list<std::pair<int, float>> levelsDb)
+{
+    engine.beginHop();
+
+    for (const auto& [slot, db] : levelsDb)
+    {
+        engine.bandPower[static_cast<size_t> (slot)].fill (0.0f);
+        engine.bandPower[static_cast<size_t> (slot)][band] = dbToPower (db);
+        engine.widePower[static_cast<size_t> (slot)] = engine.bandPower[static_cast<size_t> (slot)];
+        engine.analysedNow[static_cast<size_t> (slot)] = true;
+    }
+
+    engine.assess();
+}
+} // namespace
+
+TEST (MaskingModel, EqualSteadyTracksCoverEachOtherAtEightyPercent)
+{
+    auto engine = plainEngine();
+
+    for (int i = 0; i < 200; ++i)
+        step (*engine, { { 0, -10.0f }, { 1, -10.0f } });
+
+    EXPECT_NEAR (engine->coverage (0, 1, band), 0.8f, 1e-4f);
+    EXPECT_NEAR (engine->coverage (1, 0, band), 0.8f, 1e-4f);
+    EXPECT_NEAR (engine->coverageAgainstRest (0, band), 0.8f, 1e-4f);
+    EXPECT_NEAR (engine->pairWorst (0, 1), 0.8f, 1e-4f);
+    EXPECT_EQ (engine->coverage (0, 1, band + 1), 0.0f) << "a band that never played";
+}
+
+struct CoverCase
+{
+    float maskerDb, expected;
+};
+
+class CoverByLevel : public ::testing::TestWithParam<CoverCase> {};
+
+TEST_P (CoverByLevel, FollowsTheLevelDifference)
+{
+    auto engine = plainEngine();
+    const auto c = GetParam();
+
+    for (int i = 0; i < 200; ++i)
+        step (*engine, { { 0, -20.0f }, { 1, -20.0f + c.maskerDb } });
+
+    EXPECT_NEAR (engine->coverage (0, 1, band), c.expected, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Levels, CoverByLevel, ::testing::Values (
+    CoverCase { -12.0f, 0.0f }, CoverCase { -20.0f, 0.0f }, CoverCase { -6.0f, 0.4f },
+    CoverCase { 0.0f, 0.8f }, CoverCase { 3.0f, 1.0f }, CoverCase { 10.0f, 1.0f }));
+
+TEST (MaskingModel, NothingBelowTheFloorPlaysOrCovers)
+{
+    auto engine = plainEngine (3, -70.0f);
+
+    for (int i = 0; i < 200; ++i)
+        step (*engine, { { 0, -75.0f }, { 1, -60.0f }, { 2, -80.0f } });
+
+    EXPECT_EQ (engine->activity[0][band], 0.0f);
+    EXPECT_EQ (engine->coverage (0, 1, band), 0.0f) << "the masked band is below the floor";
+    EXPECT_EQ (engine->coverage (1, 2, band), 0.0f) << "the masker is below the floor";
+}
+
+TEST (MaskingModel, ActivityFollowsTheDepthUnderTheTracksPeak)
+{
+    auto engine = plainEngine();
+    engine->beginHop();
+    engine->bandPower[0].fill (0.0f);
+    engine->bandPower[0][10] = dbToPower (-3.0f);
+    engine->bandPower[0][20] = dbToPower (-15.0f);
+    engine->bandPower[0][30] = dbToPower (-33.0f);
+    engine->analysedNow[0] = true;
+    engine->assess();
+
+    EXPECT_FLOAT_EQ (engine->peakWeightedDb[0], -3.0f);
+    EXPECT_FLOAT_EQ (engine->activity[0][10], 1.0f);
+    EXPECT_NEAR (engine->activity[0][20], 12.0f / 18.0f, 1e-5f);
+    EXPECT_EQ (engine->activity[0][30], 0.0f);
+
+    // The peak falls 4 dB per second.
+    engine->bandPower[0].fill (0.0f);
+    engine->analysedNow[0] = true;
+    engine->assess();
+    EXPECT_NEAR (engine->peakWeightedDb[0], -3.0f - 4.0f * 0.025f, 1e-5f);
+}
+
+TEST (MaskingModel, CoverageRampsOverTheFirstTenthsOfASecondAndHoldsUntilReset)
+{
+    auto engine = plainEngine (5);  // Hold
+
+    const float expected[] = { 0.8f / 6.0f, 0.8f * 2.0f / 6.0f, 0.8f * 3.0f / 6.0f };
+    for (const auto e : expected)
+    {
+        step (*engine, { { 0, -10.0f }, { 1, -10.0f } });
+        EXPECT_NEAR (engine->coverage (0, 1, band), e, 1e-5f);
+    }
+
+    for (int i = 0; i < 100; ++i)
+        step (*engine, { { 0, -10.0f }, { 1, -10.0f } });
+
+    EXPECT_FLOAT_EQ (engine->pairActiveSum[AnalysisEngine::pairIndex (0, 1, band)], 103.0f) << "no decay with Hold";
+    EXPECT_NEAR (engine->coverage (0, 1, band), 0.8f, 1e-5f);
+
+    engine->resetStatistics();
+    EXPECT_EQ (engine->coverage (0, 1, band), 0.0f);
+    EXPECT_EQ (engine->coverageAgainstRest (1, band), 0.0f);
+    EXPECT_EQ (engine->heldActivity[0][band], 0.0f);
+    EXPECT_GT (engine->excitation[0][band], 0.0f) << "levels are kept";
+}
+
+TEST (MaskingModel, ASlotSkippedForOneStepLosesItsHistory)
+{
+    auto engine = plainEngine();
+
+    for (int i = 0; i < 50; ++i)
+        step (*engine, { { 0, -10.0f }, { 1, -10.0f }, { 2, -10.0f } });
+
+    ASSERT_GT (engine->coverage (0, 1, band), 0.0f);
+    ASSERT_GT (engine->coverage (1, 2, band), 0.0f);
+
+    step (*engine, { { 0, -10.0f }, { 2, -10.0f } });
+    EXPECT_EQ (engine->coverage (0, 1, band), 0.0f);
+    EXPECT_EQ (engine->coverage (1, 0, band), 0.0f);
+    EXPECT_EQ (engine->coverage (2, 1, band), 0.0f);
+    EXPECT_EQ (engine->peakWeightedDb[1], silenceDb);
+    EXPECT_EQ (engine->traceDb[1][band], silenceDb);
+    EXPECT_GT (engine->coverage (0, 2, band), 0.0f) << "the others keep theirs";
+}
+
+TEST (MaskingModel, GradesFollowTheSensitivity)
+{
+    auto engine = plainEngine();
+    EngineSettings s = engine->settings;
+
+    const std::pair<float, std::array<float, 3>> cases[] = {
+        { 0.5f, { 0.25f, 0.5f, 0.75f } }, { 1.0f, { 0.05f, 0.30f, 0.55f } }, { 0.0f, { 0.45f, 0.70f, 0.95f } }
+    };
+
+    for (const auto& [sensitivity, thresholds] : cases)
+    {
+        s.sensitivity = sensitivity;
+        engine->updateSettings (s);
+
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_NEAR (engine->gradeThreshold (k), thresholds[static_cast<size_t> (k - 1)], 1e-6f);
+    }
+
+    s.sensitivity = 0.5f;
+    engine->updateSettings (s);
+    EXPECT_EQ (engine->gradeThreshold (9), engine->gradeThreshold (3));
+    EXPECT_EQ (engine->gradeFor (0.2f), 0);
+    EXPECT_EQ (engine->gradeFor (0.25f), 1);
+    EXPECT_EQ (engine->gradeFor (0.6f), 2);
+    EXPECT_EQ (engine->gradeFor (0.75f), 3);
+}
+
+TEST (MaskingModel, LoudestBandAndTheRestsLevels)
+{
+    auto engine = plainEngine();
+    step (*engine, { { 4, -10.0f } });
+    EXPECT_EQ (engine->loudestBand (4), band);
+    EXPECT_EQ (engine->loudestBand (5), 0) << "all equal: band 0";
+
+    std::array<float, AnalysisEngine::kMaxBands> levels {};
+    engine->restLevelsDb (4, levels.data());
+    for (int i = 0; i < engine->bandCount; ++i)
+        ASSERT_EQ (levels[static_cast<size_t> (i)], silenceDb) << "the focus track is the only one";
+
+    step (*engine, { { 4, -10.0f }, { 7, -16.0f } });
+    engine->restLevelsDb (4, levels.data());
+    EXPECT_NEAR (levels[band], powerToDb (engine->tracePower[7][band]), 1e-5f);
+}
