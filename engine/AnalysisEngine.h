@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineSettings.h"
+#include "engine/FlaggedBand.h"
 #include "engine/FftResolution.h"
 
 #include <array>
@@ -21,6 +22,8 @@ public:
     static constexpr int kMaxBands = 241;
     static constexpr int kNumSlots = 32;
     static constexpr int kNumRegions = 3;
+    static constexpr int kMaxFlagged = 8;
+    static constexpr int kMaxRuns = 96;
 
     using BandRow = std::array<float, kMaxBands>;
     using SlotRows = std::array<BandRow, kNumSlots>;
@@ -84,6 +87,10 @@ public:
 
     /** [analysis thread] Summed display level of every analysed slot but focusSlot, per band. */
     void restLevelsDb (int focusSlot, float* out) const noexcept;
+
+    /** [analysis thread] The worst clashes, worst first: of focusSlot against the rest when it is 0..31,
+        else of every pair of the count slots. Returns how many entries were written to out (0..8). */
+    int buildFlaggedList (const int32_t* slots, int count, int focusSlot, FlaggedBand* out) const noexcept;
 
     //==============================================================================
     double sampleRate = 48000.0;
@@ -149,6 +156,14 @@ private:
     void traceStep (const BandRow& wide, BandRow& trace, BandRow& traceLevelDb) const noexcept;
     void resetBandState() noexcept;
     void resetMaskingState() noexcept;
+
+    struct RunList
+    {
+        std::array<FlaggedBand, kMaxRuns> entries;
+        int size = 0;
+    };
+
+    void findRuns (int a, int b, RunList& runs) const noexcept;
     float coverageFrom (float coveredSum, float activeSum, float held, int band) const noexcept;
     void buildResolutions();
     void buildBands();

@@ -1,0 +1,127 @@
+#include "engine/AnalysisEngine.h"
+
+#include "engine/BandLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tsl
+{
+
+namespace
+{
+constexpr float minimumActiveSum = 0.00001f;
+constexpr float sameLevelDifference = 0.12f;
+
+float ratioOrZero (float covered, float active) noexcept
+{
+    return active > minimumActiveSum ? covered / active : 0.0f;
+}
+} // namespace
+
+int AnalysisEngine::buildFlaggedList (const int32_t* slots, int count, int focusSlot, FlaggedBand* out) const noexcept
+{
+    if (bandCount == 0)
+        return 0;
+
+    RunList runs;
+    const auto wasAnalysed = [this] (int slot)
+    {
+        return slot >= 0 && slot < kNumSlots && analysedBefore[static_cast<size_t> (slot)];
+    };
+
+    if (focusSlot >= 0)
+    {
+        if (wasAnalysed (focusSlot))
+            findRuns (focusSlot, -1, runs);
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            for (int j = i + 1; j < count; ++j)
+                if (wasAnalysed (slots[i]) && wasAnalysed (slots[j]))
+                    findRuns (slots[i], slots[j], runs);
+    }
+
+    const auto end = runs.entries.begin() + runs.size;
+    const auto written = std::min (runs.size, kMaxFlagged);
+    std::partial_sort (runs.entries.begin(), runs.entries.begin() + written, end,
+                       [] (const FlaggedBand& x, const FlaggedBand& y) { return x.coverage > y.coverage; });
+    std::copy_n (runs.entries.begin(), written, out);
+    return written;
+}
+
+void AnalysisEngine::findRuns (int a, int b, RunList& runs) const noexcept
+{
+    BandRow curve {};
+
+    for (int i = 0; i < bandCount; ++i)
+        curve[static_cast<size_t> (i)] = b < 0 ? coverageAgainstRest (a, i) : std::max (coverage (a, b, i), coverage (b, a, i));
+
+    const auto gap = bandsPerOctave (settings.bandsIndex) / 6;
+    const auto t1 = gradeThreshold (1);
+    const auto t2 = gradeThreshold (2);
+    const auto v = [&curve] (int i) { return curve[static_cast<size_t> (i)]; };
+
+    for (int c = 0; runs.size < kMaxRuns && c < bandCount; ++c)
+    {
+        if (v (c) < t2)
+            continue;
+
+        // A run bridges grade-1 bands within gap bands of its last strong band.
+        int last = c, peak = c;
+
+        for (int j = c + 1; j < bandCount; ++j)
+        {
+            if (v (j) >= t2)
+            {
+                last = j;
+
+                if (v (j) > v (peak))
+                    peak = j;
+            }
+            else if (j - last > gap || v (j) < t1)
+            {
+                break;
+            }
+        }
+
+        auto& entry = runs.entries[static_cast<size_t> (runs.size++)];
+        entry = FlaggedBand {};
+        entry.firstBand = c;
+        entry.lastBand = last;
+        entry.peakBand = peak;
+        entry.lowHz = bandLowHz[static_cast<size_t> (c)];
+        entry.highHz = bandHighHz[static_cast<size_t> (last)];
+        entry.peakHz = bandCentreHz[static_cast<size_t> (peak)];
+        entry.coverage = v (peak);
+        entry.grade = gradeFor (v (peak));
+
+        const auto p = static_cast<size_t> (peak);
+
+        if (b < 0)
+        {
+            entry.maskedSlot = a;
+            entry.maskerSlot = -1;
+            entry.coveredFraction = ratioOrZero (restCoveredSum[static_cast<size_t> (a)][p], restActiveSum[static_cast<size_t> (a)][p]);
+        }
+        else
+        {
+            const auto d = coverage (a, b, peak) - coverage (b, a, peak);
+            const auto masked = d >= 0.0f ? a : b;
+            const auto masker = d >= 0.0f ? b : a;
+            const auto loudest = loudestBand (masker);
+            const auto index = pairIndex (masked, masker, peak);
+
+            entry.maskedSlot = masked;
+            entry.maskerSlot = masker;
+            entry.sameLevel = std::abs (d) < sameLevelDifference;
+            entry.maskerSide = static_cast<int8_t> (loudest > last ? -1 : (loudest < c ? 1 : 0));
+            entry.coveredFraction = ratioOrZero (pairCoveredSum[index], pairActiveSum[index]);
+        }
+
+        c = last;
+    }
+}
+
+} // namespace tsl
