@@ -23,6 +23,8 @@ void AnalysisEngine::reconfigure (double newSampleRate, const EngineSettings& ne
 
     buildResolutions();
     buildBands();
+    finiteLeft.assign (static_cast<size_t> (mainFftSize), 0.0f);
+    finiteRight.assign (static_cast<size_t> (mainFftSize), 0.0f);
 
     hopSize = hopSizeFor (sampleRate, settings.rateIndex);
     hopSeconds = static_cast<float> (hopSize / sampleRate);

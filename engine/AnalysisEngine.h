@@ -155,6 +155,9 @@ private:
     void transformInto (FftResolution& resolution, const float* left, const float* right) noexcept;
     void traceStep (const BandRow& wide, BandRow& trace, BandRow& traceLevelDb) const noexcept;
     void resetBandState() noexcept;
+
+    // Copies of a window whose non-finite samples were replaced by silence.
+    std::vector<float> finiteLeft, finiteRight;
     void resetMaskingState() noexcept;
 
     struct RunList

@@ -1,6 +1,7 @@
 #include "engine/AnalysisEngine.h"
 
 #include "engine/Decibels.h"
+#include "engine/Restrict.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +13,46 @@ namespace
 {
 constexpr int channelStereo = 0, channelMid = 1, channelSide = 2, channelLeft = 3, channelRight = 4;
 
-/** A NaN or infinite sample is analysed as silence, so that one bad sample
-    cannot poison a track's coverage history. */
-inline float finite (float x) noexcept
+/** Running sums of power[0 .. half] into sums[1 .. half + 1], in double. Four
+    quarters are summed as independent chains and then joined, which is the
+    same sum in another order and four times shorter a dependency chain. */
+void runningSums (const float* power, int half, double* sums) noexcept
 {
-    return std::isfinite (x) ? x : 0.0f;
+    const auto count = half + 1;
+    const auto quarter = count / 4;
+    sums[0] = 0.0;
+
+    if (quarter < 16)
+    {
+        for (int k = 0; k < count; ++k)
+            sums[k + 1] = sums[k] + static_cast<double> (power[k]);
+
+        return;
+    }
+
+    double chain[4] = {};
+
+    for (int k = 0; k < quarter; ++k)
+        for (int q = 0; q < 4; ++q)
+        {
+            chain[q] += static_cast<double> (power[q * quarter + k]);
+            sums[q * quarter + k + 1] = chain[q];
+        }
+
+    for (int k = 4 * quarter; k < count; ++k)
+    {
+        chain[3] += static_cast<double> (power[k]);
+        sums[k + 1] = chain[3];
+    }
+
+    for (int q = 1; q < 4; ++q)
+    {
+        const auto offset = sums[q * quarter];
+        const auto end = q == 3 ? count : (q + 1) * quarter;
+
+        for (int k = q * quarter; k < end; ++k)
+            sums[k + 1] += offset;
+    }
 }
 
 struct TraceBallistics
@@ -54,18 +90,19 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
 {
     const auto n = r.fftSize;
     const auto offset = mainFftSize - n;
-    const auto* l = left + offset;
-    const auto* rt = right + offset;
-    const auto* w = r.windowTable.data();
-    auto* work = r.workBuffer.data();
-    auto* power = r.powerSpectrum.data();
+    // The transform's scratch never overlaps the input windows.
+    const float* TSL_RESTRICT l = left + offset;
+    const float* TSL_RESTRICT rt = right + offset;
+    const float* TSL_RESTRICT w = r.windowTable.data();
+    float* TSL_RESTRICT work = r.workBuffer.data();
+    float* TSL_RESTRICT power = r.powerSpectrum.data();
     const auto half = n / 2;
     const auto mode = settings.channelMode;
 
     const auto transform = [&] (float leftWeight, float rightWeight, bool accumulate)
     {
         for (int i = 0; i < n; ++i)
-            work[i] = w[i] * (leftWeight * finite (l[i]) + rightWeight * finite (rt[i]));
+            work[i] = w[i] * (leftWeight * l[i] + rightWeight * rt[i]);
 
         std::fill (work + n, work + 2 * n, 0.0f);
         r.fft.performRealOnlyForwardTransform (work, true);
@@ -98,8 +135,8 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
 
             for (int i = 0; i < n; i += 4)
             {
-                const auto a = static_cast<double> (finite (l[i]));
-                const auto b = static_cast<double> (finite (rt[i]));
+                const auto a = static_cast<double> (l[i]);
+                const auto b = static_cast<double> (rt[i]);
                 midEnergy += (a + b) * (a + b);
                 sideEnergy += (a - b) * (a - b);
             }
@@ -111,17 +148,36 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
         }
     }
 
-    auto* sums = r.cumulativePower.data();
-    sums[0] = 0.0;
-
-    for (int k = 0; k <= half; ++k)
-        sums[k + 1] = sums[k] + static_cast<double> (power[k]);
+    runningSums (power, half, r.cumulativePower.data());
 }
 
 void AnalysisEngine::analyseBlock (const float* left, const float* right, float gain, float* bandOut, float* wideOut) noexcept
 {
     for (auto& resolution : resolutions)
         transformInto (*resolution, left, right);
+
+    // A NaN or infinite sample makes its transform's total power non-finite.
+    // It is then analysed as silence, so that one bad sample cannot poison a
+    // track's coverage history for good; clean windows pay one test per size.
+    const auto isClean = [] (const std::unique_ptr<FftResolution>& r)
+    {
+        return std::isfinite (r->cumulativePower[static_cast<size_t> (r->fftSize / 2 + 1)]);
+    };
+
+    if (! std::all_of (resolutions.begin(), resolutions.end(), isClean))
+    {
+        const auto sanitise = [] (const float* in, std::vector<float>& out)
+        {
+            std::transform (in, in + out.size(), out.begin(), [] (float x) { return std::isfinite (x) ? x : 0.0f; });
+            return out.data();
+        };
+
+        const auto* cleanLeft = sanitise (left, finiteLeft);
+        const auto* cleanRight = sanitise (right, finiteRight);
+
+        for (auto& resolution : resolutions)
+            transformInto (*resolution, cleanLeft, cleanRight);
+    }
 
     const auto gainSquared = static_cast<double> (gain) * static_cast<double> (gain);
 

@@ -1,6 +1,7 @@
 #include "engine/AnalysisEngine.h"
 
 #include "engine/Decibels.h"
+#include "engine/Restrict.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +22,9 @@ constexpr int holdIndex = 5;
     12 dB below, 0.8 at equal level, all from 3 dB above; nothing under the floor. */
 inline float cover (float maskerDb, float maskedDb, float floorDb) noexcept
 {
-    if (maskerDb < floorDb)
-        return 0.0f;
-
-    return std::clamp ((maskerDb - maskedDb + 12.0f) / 15.0f, 0.0f, 1.0f);
+    // Branch-free, so the pair loops vectorise.
+    const auto c = std::min (std::max ((maskerDb - maskedDb + 12.0f) * (1.0f / 15.0f), 0.0f), 1.0f);
+    return maskerDb < floorDb ? 0.0f : c;
 }
 } // namespace
 
@@ -135,19 +135,22 @@ void AnalysisEngine::assess() noexcept
             if (! analysedNow[sb])
                 continue;
 
-            auto* coveredAB = pairCoveredSum.data() + pairIndex (a, b, 0);
-            auto* activeAB = pairActiveSum.data() + pairIndex (a, b, 0);
-            auto* coveredBA = pairCoveredSum.data() + pairIndex (b, a, 0);
-            auto* activeBA = pairActiveSum.data() + pairIndex (b, a, 0);
+            // The four rows never overlap each other or the inputs.
+            float* TSL_RESTRICT coveredAB = pairCoveredSum.data() + pairIndex (a, b, 0);
+            float* TSL_RESTRICT activeAB = pairActiveSum.data() + pairIndex (a, b, 0);
+            float* TSL_RESTRICT coveredBA = pairCoveredSum.data() + pairIndex (b, a, 0);
+            float* TSL_RESTRICT activeBA = pairActiveSum.data() + pairIndex (b, a, 0);
+            const float* TSL_RESTRICT levelA = excitationDb[sa].data();
+            const float* TSL_RESTRICT levelB = excitationDb[sb].data();
+            const float* TSL_RESTRICT playingA = activity[sa].data();
+            const float* TSL_RESTRICT playingB = activity[sb].data();
 
             for (size_t i = 0; i < n; ++i)
             {
-                const auto ea = excitationDb[sa][i];
-                const auto eb = excitationDb[sb][i];
-                coveredAB[i] = g * coveredAB[i] + activity[sa][i] * cover (eb, ea, floorDb);
-                activeAB[i] = g * activeAB[i] + activity[sa][i];
-                coveredBA[i] = g * coveredBA[i] + activity[sb][i] * cover (ea, eb, floorDb);
-                activeBA[i] = g * activeBA[i] + activity[sb][i];
+                coveredAB[i] = g * coveredAB[i] + playingA[i] * cover (levelB[i], levelA[i], floorDb);
+                activeAB[i] = g * activeAB[i] + playingA[i];
+                coveredBA[i] = g * coveredBA[i] + playingB[i] * cover (levelA[i], levelB[i], floorDb);
+                activeBA[i] = g * activeBA[i] + playingB[i];
             }
         }
     }

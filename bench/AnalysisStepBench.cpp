@@ -1,0 +1,133 @@
+// One complete analysis step (beginHop, analyseTrack for N stereo taps with
+// different content, analyseOwnInput, assess, buildFlaggedList over 8 ticked
+// tracks) per precision preset at 48 kHz. Counters: percent of one core at
+// the preset's step rate, and the ratio to the same transforms alone.
+#include "engine/AnalysisEngine.h"
+#include "plugin/Parameters.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double kSampleRate = 48000.0;
+
+tsl::EngineSettings presetSettings (int preset)
+{
+    const auto& row = kPrecisionPresets[static_cast<size_t> (preset)];
+    tsl::EngineSettings s;
+    s.resIndex = row.res;
+    s.multiRes = row.multires;
+    s.rateIndex = row.rate;
+    s.bandsIndex = row.bands;
+    s.windowType = row.window;
+    return s;
+}
+
+struct Track
+{
+    std::vector<float> left, right;
+};
+
+/** Different content per track: a few partials and some noise, wider on the right. */
+std::vector<Track> makeTracks (int count, int size)
+{
+    std::vector<Track> tracks;
+    juce::Random random (count);
+
+    for (int t = 0; t < count; ++t)
+    {
+        Track track { std::vector<float> (static_cast<size_t> (size)), std::vector<float> (static_cast<size_t> (size)) };
+        const auto f = 40.0 * std::pow (1.25, t % 24);
+
+        for (int i = 0; i < size; ++i)
+        {
+            const auto phase = 2.0 * 3.141592653589793 * f * i / kSampleRate;
+            const auto tone = 0.3 * std::sin (phase) + 0.1 * std::sin (3.1 * phase);
+            track.left[static_cast<size_t> (i)] = static_cast<float> (tone + 0.02 * (random.nextFloat() - 0.5f));
+            track.right[static_cast<size_t> (i)] = static_cast<float> (0.9 * tone + 0.02 * (random.nextFloat() - 0.5f));
+        }
+
+        tracks.push_back (std::move (track));
+    }
+
+    return tracks;
+}
+
+template <typename Work>
+double secondsPerRun (int runs, Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+
+    for (int i = 0; i < runs; ++i)
+        work();
+
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / runs;
+}
+
+void AnalysisStep (benchmark::State& state)
+{
+    const auto preset = static_cast<int> (state.range (0));
+    const auto numTaps = static_cast<int> (state.range (1));
+    auto engine = std::make_unique<tsl::AnalysisEngine>();
+    engine->reconfigure (kSampleRate, presetSettings (preset));
+
+    const auto tracks = makeTracks (numTaps + 1, engine->mainFftSize);
+    std::vector<int32_t> ticked;
+    for (int t = 0; t < std::min (numTaps, 8); ++t)
+        ticked.push_back (t);
+    std::vector<tsl::FlaggedBand> flags (tsl::AnalysisEngine::kMaxFlagged);
+
+    const auto step = [&]
+    {
+        engine->beginHop();
+
+        for (int t = 0; t < numTaps; ++t)
+            engine->analyseTrack (t, tracks[static_cast<size_t> (t)].left.data(), tracks[static_cast<size_t> (t)].right.data(), 1.0f);
+
+        engine->analyseOwnInput (tracks.back().left.data(), tracks.back().right.data());
+        engine->assess();
+        engine->buildFlaggedList (ticked.data(), static_cast<int> (ticked.size()), -1, flags.data());
+    };
+
+    // The transforms such a step performs (channels differ: mid and side), alone.
+    const auto transformsOnly = [&]
+    {
+        for (int t = 0; t <= numTaps; ++t)
+            for (auto& r : engine->resolutions)
+                for (int pass = 0; pass < 2; ++pass)
+                {
+                    std::copy (tracks[static_cast<size_t> (t)].left.end() - r->fftSize, tracks[static_cast<size_t> (t)].left.end(), r->workBuffer.begin());
+                    r->fft.performRealOnlyForwardTransform (r->workBuffer.data(), true);
+                }
+    };
+
+    for (int i = 0; i < 20; ++i)
+        step();
+
+    double stepSeconds = 0.0;
+
+    for (auto _ : state)
+        stepSeconds += secondsPerRun (1, step);
+
+    stepSeconds /= static_cast<double> (state.iterations());
+    const auto fftSeconds = secondsPerRun (std::max (5, static_cast<int> (state.iterations())), transformsOnly);
+    const auto stepsPerSecond = kSampleRate / engine->hopSize;
+
+    state.counters["core_pct"] = stepSeconds * stepsPerSecond * 100.0;
+    state.counters["fft_us"] = fftSeconds * 1e6;
+    state.counters["ratio_to_fft"] = stepSeconds / fftSeconds;
+    state.SetLabel (kPrecisionPresets[static_cast<size_t> (preset)].name);
+}
+
+} // namespace
+
+BENCHMARK (AnalysisStep)
+    ->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 8, 32 } })
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
