@@ -39,7 +39,9 @@ TessaloomProcessor::TessaloomProcessor()
              liveValue (parameters, ParamIds::focus),
              liveValue (parameters, ParamIds::audMode),
              liveValue (parameters, ParamIds::audBand) },
-      registry (TapRegistry::instance())
+      registry (TapRegistry::instance()),
+      engine (std::make_unique<tsl::AnalysisEngine>()),
+      snapshot (std::make_unique<tsl::AnalysisSnapshot>())
 {
     syncRole();
     startTimer (kTimerIntervalMs);
@@ -139,10 +141,11 @@ void TessaloomProcessor::publishTapBlock (const float* left, const float* right,
 //==============================================================================
 void TessaloomProcessor::run()
 {
-    // Paced by the analyzer's own input: wakes every few milliseconds to
-    // look for a new hop, and ends promptly when asked to stop.
+    // Paced by the analyzer's own input: a step per hop of new input, else a
+    // short wait (a notify ends it early).
     while (! threadShouldExit())
-        wait (kAnalysisIdleWaitMs);
+        if (! runHop())
+            wait (kAnalysisIdleWaitMs);
 }
 
 juce::AudioProcessorEditor* TessaloomProcessor::createEditor()

@@ -4,6 +4,8 @@
 #include "plugin/TapRegistry.h"
 #include "plugin/TapRingBuffer.h"
 
+#include "engine/AnalysisEngine.h"
+#include "engine/AnalysisSnapshot.h"
 #include "engine/EngineSettings.h"
 #include "engine/PeakMeter.h"
 
@@ -102,6 +104,12 @@ public:
     /** [any thread] */
     bool isAnalysisThreadRunning() const { return isThreadRunning(); }
 
+    /** [analysis thread] One analysis step; false when less than a hop of new input has arrived. */
+    bool runHop();
+
+    /** [message thread] Copies the latest published analysis. */
+    void copySnapshot (tsl::AnalysisSnapshot& destination) const;
+
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
 
@@ -157,6 +165,9 @@ public:
 
     std::array<std::atomic<uint64_t>, kMaxTicked> tickedOwners {};
 
+    /** Guards the snapshot: held for a whole publication and for a copy. */
+    juce::CriticalSection resultLock;
+
     std::atomic<bool> resetRequested { false };
     std::atomic<bool> auditionHeld { false };
     std::atomic<uint64_t> auditionA { 0 };
@@ -171,6 +182,19 @@ public:
 
 private:
     void run() override;
+    void publishSnapshot();
+    void analyseLiveTaps (uint32_t nowMs, double rate);
+
+    // Analysis thread only.
+    std::unique_ptr<tsl::AnalysisEngine> engine;
+    std::vector<float> scratchLeft, scratchRight;
+    uint64_t ownReadPosition = 0;
+    int samplesSincePublication = 0;
+    double busySeconds = 0.0;
+    juce::int64 loadWindowStart = 0;
+    double cpuLoad = 0.0;
+
+    std::unique_ptr<tsl::AnalysisSnapshot> snapshot;
 
     void publishTapBlock (const float* left, const float* right, int numSamples) noexcept;
     void publishIdentity (int index);

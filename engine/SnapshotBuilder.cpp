@@ -1,0 +1,94 @@
+#include "engine/SnapshotBuilder.h"
+
+#include <algorithm>
+
+namespace tsl
+{
+
+void fillSnapshot (const AnalysisEngine& engine,
+                   const int32_t* tickedSlots,
+                   int tickedCount,
+                   bool focusOn,
+                   float cpuLoad,
+                   AnalysisSnapshot& out) noexcept
+{
+    const auto bands = static_cast<size_t> (engine.bandCount);
+    const auto copyBands = [bands] (const auto& from, auto& to) { std::copy_n (from.begin(), bands, to.begin()); };
+
+    out.bandCount = engine.bandCount;
+    copyBands (engine.bandCentreHz, out.bandCentreHz);
+    copyBands (engine.bandLowHz, out.bandLowHz);
+    copyBands (engine.bandHighHz, out.bandHighHz);
+    copyBands (engine.ownTraceDb, out.ownLevelDb);
+
+    for (size_t s = 0; s < kSnapshotSlots; ++s)
+    {
+        out.slotPresent[s] = engine.analysedNow[s];
+
+        if (out.slotPresent[s])
+            copyBands (engine.traceDb[s], out.slotLevelDb[s]);
+    }
+
+    const auto isPresent = [&out] (int slot) { return slot >= 0 && slot < kSnapshotSlots && out.slotPresent[static_cast<size_t> (slot)]; };
+
+    out.tickedCount = std::clamp (tickedCount, 0, kMaxTickedTracks);
+    std::copy_n (tickedSlots, out.tickedCount, out.tickedSlots.begin());
+
+    out.pairCount = 0;
+
+    for (int i = 0; i < out.tickedCount; ++i)
+        for (int j = i + 1; j < out.tickedCount; ++j)
+        {
+            const auto a = out.tickedSlots[static_cast<size_t> (i)];
+            const auto b = out.tickedSlots[static_cast<size_t> (j)];
+
+            if (! isPresent (a) || ! isPresent (b))
+                continue;
+
+            auto& pair = out.pairs[static_cast<size_t> (out.pairCount++)];
+            pair.slotA = a;
+            pair.slotB = b;
+
+            for (int band = 0; band < engine.bandCount; ++band)
+            {
+                pair.coverageAB[static_cast<size_t> (band)] = engine.coverage (a, b, band);
+                pair.coverageBA[static_cast<size_t> (band)] = engine.coverage (b, a, band);
+            }
+        }
+
+    out.focusOn = focusOn;
+    out.focusSlot = out.tickedCount > 0 && isPresent (out.tickedSlots[0]) ? out.tickedSlots[0] : -1;
+
+    if (focusOn && out.focusSlot >= 0)
+    {
+        engine.restLevelsDb (out.focusSlot, out.restLevelDb.data());
+
+        for (int band = 0; band < engine.bandCount; ++band)
+            out.focusCoverage[static_cast<size_t> (band)] = engine.coverageAgainstRest (out.focusSlot, band);
+    }
+
+    for (int i = 0; i < kSnapshotSlots; ++i)
+        for (int j = i + 1; j < kSnapshotSlots; ++j)
+        {
+            const auto worst = isPresent (i) && isPresent (j) ? engine.pairWorst (i, j) : 0.0f;
+            out.pairWorst[static_cast<size_t> (i)][static_cast<size_t> (j)] = worst;
+            out.pairWorst[static_cast<size_t> (j)][static_cast<size_t> (i)] = worst;
+        }
+
+    for (int k = 1; k <= 3; ++k)
+        out.gradeThreshold[static_cast<size_t> (k - 1)] = engine.gradeThreshold (k);
+
+    if (focusOn)
+        out.flaggedCount = out.focusSlot >= 0 ? engine.buildFlaggedList (nullptr, 0, out.focusSlot, out.flagged.data()) : 0;
+    else
+        out.flaggedCount = engine.buildFlaggedList (out.tickedSlots.data(), out.tickedCount, -1, out.flagged.data());
+
+    out.cpuLoad = cpuLoad;
+    out.binHz = static_cast<float> (engine.sampleRate / engine.mainFftSize);
+    out.sampleRate = static_cast<float> (engine.sampleRate);
+    out.fftSize = engine.mainFftSize;
+    out.hopSize = engine.hopSize;
+    ++out.sequence;
+}
+
+} // namespace tsl

@@ -1,0 +1,126 @@
+#include "plugin/TessaloomProcessor.h"
+
+#include "engine/SnapshotBuilder.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kMaxBacklogHops = 4;
+constexpr double kPublishSeconds = 0.03;
+constexpr double kLoadWindowSeconds = 0.5;
+constexpr float kSampleRateToleranceHz = 1.0f;
+} // namespace
+
+bool TessaloomProcessor::runHop()
+{
+    const auto settings = readEngineSettings();
+    const auto rate = sampleRate.load();
+
+    if (engine->needsReconfigure (rate, settings))
+    {
+        engine->reconfigure (rate, settings);
+        scratchLeft.assign (static_cast<size_t> (engine->mainFftSize), 0.0f);
+        scratchRight.assign (static_cast<size_t> (engine->mainFftSize), 0.0f);
+        // The backlog is dropped: analysis restarts from the newest input.
+        ownReadPosition = ownRing.getWriteCount();
+        busySeconds = 0.0;
+        loadWindowStart = juce::Time::getHighResolutionTicks();
+    }
+
+    engine->updateSettings (settings);
+
+    if (resetRequested.exchange (false))
+        engine->resetStatistics();
+
+    const auto hop = static_cast<uint64_t> (engine->hopSize);
+    const auto written = ownRing.getWriteCount();
+
+    if (written - ownReadPosition < hop)
+        return false;
+
+    // More than four hops behind: jump to the newest input rather than catch up.
+    ownReadPosition = written - ownReadPosition > kMaxBacklogHops * hop ? written : ownReadPosition + hop;
+
+    const auto start = juce::Time::getHighResolutionTicks();
+    const auto now = juce::Time::getMillisecondCounter();
+
+    engine->beginHop();
+    analyseLiveTaps (now, rate);
+    ownRing.readLatest (engine->mainFftSize, scratchLeft.data(), scratchRight.data());
+    engine->analyseOwnInput (scratchLeft.data(), scratchRight.data());
+    engine->assess();
+
+    const auto end = juce::Time::getHighResolutionTicks();
+    const auto ticksPerSecond = static_cast<double> (juce::Time::getHighResolutionTicksPerSecond());
+    busySeconds += static_cast<double> (end - start) / ticksPerSecond;
+
+    if (const auto elapsed = static_cast<double> (end - loadWindowStart) / ticksPerSecond; elapsed > kLoadWindowSeconds)
+    {
+        cpuLoad = busySeconds / elapsed;
+        busySeconds = 0.0;
+        loadWindowStart = end;
+    }
+
+    samplesSincePublication += engine->hopSize;
+
+    if (samplesSincePublication >= kPublishSeconds * rate)
+    {
+        samplesSincePublication = 0;
+        publishSnapshot();
+    }
+
+    return true;
+}
+
+void TessaloomProcessor::analyseLiveTaps (uint32_t nowMs, double rate)
+{
+    for (int index = 0; index < TapRegistry::kNumSlots; ++index)
+    {
+        auto& slot = registry.slot (index);
+
+        if (! registry.isLive (index, nowMs)
+            || std::abs (slot.sampleRate.load (std::memory_order_relaxed) - static_cast<float> (rate)) > kSampleRateToleranceHz)
+            continue;
+
+        slot.ring.load (std::memory_order_acquire)->readLatest (engine->mainFftSize, scratchLeft.data(), scratchRight.data());
+        const auto gain = std::pow (10.0f, slot.trimDb.load (std::memory_order_relaxed) * 0.05f);
+        engine->analyseTrack (index, scratchLeft.data(), scratchRight.data(), gain);
+        slot.lastReadMs.store (nowMs, std::memory_order_relaxed);
+    }
+}
+
+void TessaloomProcessor::publishSnapshot()
+{
+    // Ticked tracks that an active slot owns, in ticking order.
+    std::array<int32_t, tsl::kMaxTickedTracks> ticked {};
+    int tickedCount = 0;
+
+    for (const auto& entry : tickedOwners)
+    {
+        const auto owner = entry.load();
+
+        if (owner == 0)
+            continue;
+
+        for (int index = 0; index < TapRegistry::kNumSlots; ++index)
+        {
+            const auto& slot = registry.slot (index);
+
+            if (slot.active.load (std::memory_order_acquire) && slot.ownerUid.load (std::memory_order_acquire) == owner)
+            {
+                ticked[static_cast<size_t> (tickedCount++)] = index;
+                break;
+            }
+        }
+    }
+
+    const juce::ScopedLock lock (resultLock);
+    tsl::fillSnapshot (*engine, ticked.data(), tickedCount, isOn (live.focus), static_cast<float> (cpuLoad), *snapshot);
+}
+
+void TessaloomProcessor::copySnapshot (tsl::AnalysisSnapshot& destination) const
+{
+    const juce::ScopedLock lock (resultLock);
+    destination = *snapshot;
+}
