@@ -9,8 +9,6 @@ namespace tsl
 {
 
 AnalysisEngine::AnalysisEngine()
-    : pairCoveredSum (static_cast<size_t> (kNumSlots) * kNumSlots * kMaxBands, 0.0f),
-      pairActiveSum (static_cast<size_t> (kNumSlots) * kNumSlots * kMaxBands, 0.0f)
 {
     resetBandState();
     resetMaskingState();
@@ -24,6 +22,15 @@ void AnalysisEngine::reconfigure (double newSampleRate, const EngineSettings& ne
     buildResolutions();
     buildBands();
     finiteLeft.assign (static_cast<size_t> (mainFftSize), 0.0f);
+
+    // Every instance owns an engine but only analyzers configure one, so the
+    // 2 MB of pair sums are allocated here, once, for the full 32 × 32 × 241.
+    if (pairCoveredSum.empty())
+    {
+        pairCoveredSum.resize (static_cast<size_t> (kNumSlots) * kNumSlots * kMaxBands);
+        pairActiveSum.resize (pairCoveredSum.size());
+    }
+
     finiteRight.assign (static_cast<size_t> (mainFftSize), 0.0f);
 
     hopSize = hopSizeFor (sampleRate, settings.rateIndex);

@@ -142,7 +142,7 @@ public:
     SlotRows restActiveSum {};
     std::array<bool, kNumSlots> analysedBefore {};
 
-    /** [masked][masker][band], flattened; allocated once for 32 × 32 × 241. */
+    /** [masked][masker][band], flattened; allocated by the first reconfigure for 32 × 32 × 241. */
     std::vector<float> pairCoveredSum;
     std::vector<float> pairActiveSum;
 

@@ -170,7 +170,7 @@ void AnalysisEngine::resetStatistics() noexcept
 
 void AnalysisEngine::resetSlot (int slot) noexcept
 {
-    if (slot < 0 || slot >= kNumSlots)
+    if (slot < 0 || slot >= kNumSlots || bandCount == 0)
         return;
 
     const auto s = static_cast<size_t> (slot);

@@ -13,7 +13,10 @@ if [ -n "$undefined" ]; then
     exit 1
 fi
 
-if ! nm -D --defined-only "$binary" | grep -qw GetPluginFactory; then
+# nm's whole output first: with pipefail, grep -q closing the pipe early
+# would make a found symbol look missing.
+exported=$(nm -D --defined-only "$binary")
+if ! grep -qw GetPluginFactory <<< "$exported"; then
     echo "$binary does not export GetPluginFactory"
     exit 1
 fi
