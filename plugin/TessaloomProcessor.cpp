@@ -64,6 +64,15 @@ void TessaloomProcessor::stopAnalysisThread()
 void TessaloomProcessor::prepareToPlay (double newSampleRate, int)
 {
     sampleRate.store (newSampleRate);
+
+    for (auto* buffer : { &mixLeft, &mixRight, &tempLeft, &tempRight })
+        buffer->assign (kAuditionChunk, 0.0f);
+
+    auditionFade = 0.0f;
+    auditionWasHeld = false;
+    auditionPlaying.fill (false);
+    designedLowHz = designedHighHz = -1.0f;
+
     prepared.store (true);
     syncRole();
 }
@@ -91,15 +100,32 @@ void TessaloomProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     if (numSamples < 1 || numChannels < 1)
         return;
 
-    // The buffer is never written here: a tap's output is its input, and so
-    // is an analyzer's while nothing is auditioned.
+    // A tap's output is always its input; an analyzer's too, unless AUDITION
+    // is held or still fading out.
     const auto* left = buffer.getReadPointer (0);
     const auto* right = numChannels == 2 ? buffer.getReadPointer (1) : left;
 
-    if (isOn (live.role))
-        ownRing.write (left, right, numSamples);
-    else
+    if (! isOn (live.role))
+    {
         publishTapBlock (left, right, numSamples);
+        return;
+    }
+
+    ownRing.write (left, right, numSamples);
+
+    // Never heard in an offline render.
+    const auto held = auditionHeld.load() && ! isNonRealtime();
+
+    if (! held && auditionFade <= 0.0f)
+    {
+        auditionWasHeld = false;
+        return;
+    }
+
+    if (mixLeft.empty())  // not prepared yet: no chunk buffers
+        return;
+
+    renderAudition (buffer.getWritePointer (0), numChannels == 2 ? buffer.getWritePointer (1) : nullptr, numSamples, held);
 }
 
 void TessaloomProcessor::publishTapBlock (const float* left, const float* right, int numSamples) noexcept

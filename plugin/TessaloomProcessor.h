@@ -6,6 +6,7 @@
 
 #include "engine/AnalysisEngine.h"
 #include "engine/AnalysisSnapshot.h"
+#include "engine/BandFilter.h"
 #include "engine/EngineSettings.h"
 #include "engine/PeakMeter.h"
 
@@ -183,6 +184,33 @@ public:
 private:
     void run() override;
     void publishSnapshot();
+    void renderAudition (float* left, float* right, int numSamples, bool held) noexcept;
+
+    struct AuditionSource
+    {
+        int slot;
+        float gain;
+        uint64_t start;
+    };
+
+    struct AuditionList
+    {
+        std::array<AuditionSource, TapRegistry::kNumSlots> entries;
+        int size = 0;
+    };
+
+    void addAuditionSource (AuditionList& list, int slot, uint32_t nowMs, double rate, int numSamples) noexcept;
+    int activeSlotOwnedBy (uint64_t owner) const noexcept;
+
+    // Audio thread only (set up by prepareToPlay).
+    static constexpr int kAuditionChunk = 2048;
+    float auditionFade = 0.0f;
+    bool auditionWasHeld = false;
+    std::array<uint64_t, TapRegistry::kNumSlots> auditionCursor {};
+    std::array<bool, TapRegistry::kNumSlots> auditionPlaying {};
+    std::vector<float> mixLeft, mixRight, tempLeft, tempRight;
+    std::array<tsl::BandFilterSection, 4> bandFilter;
+    float designedLowHz = -1.0f, designedHighHz = -1.0f;
     void analyseLiveTaps (uint32_t nowMs, double rate);
 
     // Analysis thread only.

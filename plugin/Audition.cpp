@@ -1,0 +1,170 @@
+#include "plugin/TessaloomProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kFadeSeconds = 0.02f;
+constexpr int kModeA = 0, kModeAB = 1, kModeB = 2;
+} // namespace
+
+int TessaloomProcessor::activeSlotOwnedBy (uint64_t owner) const noexcept
+{
+    for (int index = 0; index < TapRegistry::kNumSlots; ++index)
+    {
+        const auto& slot = registry.slot (index);
+
+        if (slot.active.load (std::memory_order_acquire) && slot.ownerUid.load (std::memory_order_acquire) == owner)
+            return index;
+    }
+
+    return -1;
+}
+
+void TessaloomProcessor::addAuditionSource (AuditionList& list, int index, uint32_t nowMs, double rate, int numSamples) noexcept
+{
+    if (index < 0 || list.size >= TapRegistry::kNumSlots)
+        return;
+
+    const auto& slot = registry.slot (index);
+    auto* ring = slot.ring.load (std::memory_order_acquire);
+    const auto s = static_cast<size_t> (index);
+
+    // Skipping the analysis does not matter here; being fed does.
+    if (! slot.active.load (std::memory_order_acquire) || ring == nullptr
+        || nowMs - slot.heartbeatMs.load (std::memory_order_relaxed) >= TapRegistry::kLiveMs
+        || std::abs (slot.sampleRate.load (std::memory_order_relaxed) - static_cast<float> (rate)) > 1.0f)
+    {
+        auditionPlaying[s] = false;
+        return;
+    }
+
+    const auto written = ring->getWriteCount();
+    const auto n = static_cast<uint64_t> (numSamples);
+    auto& cursor = auditionCursor[s];
+
+    // Start (or start again) one block behind the writer.
+    if (! auditionPlaying[s] || written < cursor || written - cursor >= 2 * n)
+    {
+        cursor = written < n ? 0 : written - n;
+        auditionPlaying[s] = true;
+    }
+
+    if (written - cursor < n)
+        return;
+
+    list.entries[static_cast<size_t> (list.size++)] = { index, std::pow (10.0f, slot.trimDb.load (std::memory_order_relaxed) * 0.05f), cursor };
+    cursor += n;
+}
+
+void TessaloomProcessor::renderAudition (float* left, float* right, int numSamples, bool held) noexcept
+{
+    if (held && ! auditionWasHeld)
+    {
+        auditionPlaying.fill (false);
+
+        for (auto& section : bandFilter)
+            section.resetState();
+    }
+
+    auditionWasHeld = held;
+
+    const auto now = juce::Time::getMillisecondCounter();
+    const auto rate = sampleRate.load (std::memory_order_relaxed);
+    const auto focus = isOn (live.focus);
+    const auto mode = choiceIndex (live.audMode);
+    const auto a = auditionA.load();
+    const auto b = auditionB.load();
+
+    AuditionList list;
+    const auto add = [&] (int slot) { addAuditionSource (list, slot, now, rate, numSamples); };
+
+    if (a != 0 && focus)
+    {
+        // With FOCUS, B is every other track: the rest.
+        const auto focusSlot = activeSlotOwnedBy (a);
+
+        for (int j = 0; j < TapRegistry::kNumSlots; ++j)
+            if (registry.slot (j).active.load (std::memory_order_acquire)
+                && (mode == kModeAB || (mode == kModeA && j == focusSlot) || (mode == kModeB && j != focusSlot)))
+                add (j);
+    }
+    else if (a != 0 && b != 0)
+    {
+        if (mode != kModeB)
+            add (activeSlotOwnedBy (a));
+
+        if (mode != kModeA)
+            add (activeSlotOwnedBy (b));
+    }
+    else
+    {
+        for (const auto& entry : tickedOwners)
+            if (const auto owner = entry.load(); owner != 0)
+                add (activeSlotOwnedBy (owner));
+    }
+
+    const auto lowHz = auditionLowHz.load();
+    const auto highHz = auditionHighHz.load();
+    const auto filterOn = isOn (live.audBand) && lowHz > 0.0f && lowHz < highHz;
+    const auto sr = static_cast<float> (rate);
+
+    if (filterOn && (lowHz != designedLowHz || highHz != designedHighHz))
+    {
+        const auto cutoffs = tsl::bandFilterCutoffs (lowHz, highHz, sr);
+
+        for (size_t i = 0; i < bandFilter.size(); ++i)
+            tsl::designSection (bandFilter[i], i < 2, i < 2 ? cutoffs.highPassHz : cutoffs.lowPassHz, sr);
+
+        designedLowHz = lowHz;
+        designedHighHz = highHz;
+    }
+
+    const auto step = (held ? 1.0f : -1.0f) / (kFadeSeconds * sr);
+
+    for (int offset = 0; offset < numSamples; offset += kAuditionChunk)
+    {
+        const auto m = std::min (kAuditionChunk, numSamples - offset);
+        std::fill_n (mixLeft.begin(), m, 0.0f);
+        std::fill_n (mixRight.begin(), m, 0.0f);
+
+        for (int e = 0; e < list.size; ++e)
+        {
+            const auto& source = list.entries[static_cast<size_t> (e)];
+            const auto* ring = registry.slot (source.slot).ring.load (std::memory_order_acquire);
+
+            // A chunk overwritten before or during the copy is left out, never played torn.
+            if (! ring->readAt (source.start + static_cast<uint64_t> (offset), m, tempLeft.data(), tempRight.data()))
+                continue;
+
+            juce::FloatVectorOperations::addWithMultiply (mixLeft.data(), tempLeft.data(), source.gain, m);
+            juce::FloatVectorOperations::addWithMultiply (mixRight.data(), tempRight.data(), source.gain, m);
+        }
+
+        if (filterOn)
+            for (auto& section : bandFilter)
+            {
+                section.process (mixLeft.data(), m, 0);
+                section.process (mixRight.data(), m, 1);
+            }
+
+        auto* outLeft = left + offset;
+        auto* outRight = right != nullptr ? right + offset : nullptr;
+
+        for (int i = 0; i < m; ++i)
+        {
+            auditionFade = std::clamp (auditionFade + step, 0.0f, 1.0f);
+
+            if (outRight != nullptr)
+            {
+                outLeft[i] += (mixLeft[static_cast<size_t> (i)] - outLeft[i]) * auditionFade;
+                outRight[i] += (mixRight[static_cast<size_t> (i)] - outRight[i]) * auditionFade;
+            }
+            else
+            {
+                const auto mono = (mixLeft[static_cast<size_t> (i)] + mixRight[static_cast<size_t> (i)]) * 0.5f;
+                outLeft[i] += (mono - outLeft[i]) * auditionFade;
+            }
+        }
+    }
+}
