@@ -42,7 +42,6 @@ bool TessaloomProcessor::runHop()
     // More than four hops behind: jump to the newest input rather than catch up.
     ownReadPosition = written - ownReadPosition > kMaxBacklogHops * hop ? written : ownReadPosition + hop;
 
-    const auto start = juce::Time::getHighResolutionTicks();
     const auto now = juce::Time::getMillisecondCounter();
 
     engine->beginHop();
@@ -50,17 +49,6 @@ bool TessaloomProcessor::runHop()
     ownRing.readLatest (engine->mainFftSize, scratchLeft.data(), scratchRight.data());
     engine->analyseOwnInput (scratchLeft.data(), scratchRight.data());
     engine->assess();
-
-    const auto end = juce::Time::getHighResolutionTicks();
-    const auto ticksPerSecond = static_cast<double> (juce::Time::getHighResolutionTicksPerSecond());
-    busySeconds += static_cast<double> (end - start) / ticksPerSecond;
-
-    if (const auto elapsed = static_cast<double> (end - loadWindowStart) / ticksPerSecond; elapsed > kLoadWindowSeconds)
-    {
-        cpuLoad = busySeconds / elapsed;
-        busySeconds = 0.0;
-        loadWindowStart = end;
-    }
 
     samplesSincePublication += engine->hopSize;
 
@@ -71,6 +59,20 @@ bool TessaloomProcessor::runHop()
     }
 
     return true;
+}
+
+void TessaloomProcessor::countBusyTime (juce::int64 startTicks) noexcept
+{
+    const auto end = juce::Time::getHighResolutionTicks();
+    const auto ticksPerSecond = static_cast<double> (juce::Time::getHighResolutionTicksPerSecond());
+    busySeconds += static_cast<double> (end - startTicks) / ticksPerSecond;
+
+    if (const auto elapsed = static_cast<double> (end - loadWindowStart) / ticksPerSecond; elapsed > kLoadWindowSeconds)
+    {
+        cpuLoad = busySeconds / elapsed;
+        busySeconds = 0.0;
+        loadWindowStart = end;
+    }
 }
 
 void TessaloomProcessor::analyseLiveTaps (uint32_t nowMs, double rate)

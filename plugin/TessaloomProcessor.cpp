@@ -168,10 +168,17 @@ void TessaloomProcessor::publishTapBlock (const float* left, const float* right,
 void TessaloomProcessor::run()
 {
     // Paced by the analyzer's own input: a step per hop of new input, else a
-    // short wait (a notify ends it early).
+    // short wait (a notify ends it early). Everything but the waiting counts
+    // as load: steps, publications and the checks for new input alike.
     while (! threadShouldExit())
-        if (! runHop())
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        const auto stepped = runHop();
+        countBusyTime (start);
+
+        if (! stepped)
             wait (kAnalysisIdleWaitMs);
+    }
 }
 
 juce::AudioProcessorEditor* TessaloomProcessor::createEditor()

@@ -212,6 +212,7 @@ private:
     std::array<tsl::BandFilterSection, 4> bandFilter;
     float designedLowHz = -1.0f, designedHighHz = -1.0f;
     void analyseLiveTaps (uint32_t nowMs, double rate);
+    void countBusyTime (juce::int64 startTicks) noexcept;
 
     // Analysis thread only.
     std::unique_ptr<tsl::AnalysisEngine> engine;
