@@ -125,12 +125,3 @@ void AnalysisLoad (benchmark::State& state)
 } // namespace
 
 BENCHMARK (AnalysisLoad)->Arg (8)->Arg (32)->Iterations (1)->Unit (benchmark::kMillisecond);
-
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

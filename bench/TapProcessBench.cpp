@@ -60,12 +60,3 @@ void CopyAndPeakFloor (benchmark::State& state)
 
 BENCHMARK (TapProcessBlock)->RangeMultiplier (2)->Range (16, 4096);
 BENCHMARK (CopyAndPeakFloor)->RangeMultiplier (2)->Range (16, 4096);
-
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

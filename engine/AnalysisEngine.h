@@ -25,6 +25,9 @@ public:
     static constexpr int kMaxFlagged = 8;
     static constexpr int kMaxRuns = 96;
 
+    /** Below this integrated playing time a band has no coverage to speak of. */
+    static constexpr float kMinimumActiveSum = 0.00001f;
+
     using BandRow = std::array<float, kMaxBands>;
     using SlotRows = std::array<BandRow, kNumSlots>;
 

@@ -10,12 +10,11 @@ namespace tsl
 
 namespace
 {
-constexpr float minimumActiveSum = 0.00001f;
 constexpr float sameLevelDifference = 0.12f;
 
 float ratioOrZero (float covered, float active) noexcept
 {
-    return active > minimumActiveSum ? covered / active : 0.0f;
+    return active > AnalysisEngine::kMinimumActiveSum ? covered / active : 0.0f;
 }
 } // namespace
 

@@ -14,7 +14,6 @@ namespace
 constexpr float excitationReleaseSeconds = 0.08f;
 constexpr float peakFallDbPerSecond = 4.0f;
 constexpr float rampSeconds = 0.15f;
-constexpr float minimumActiveSum = 0.00001f;
 constexpr float integrationSeconds[] = { 0.5f, 1.0f, 2.0f, 4.0f, 8.0f };
 constexpr int holdIndex = 5;
 
@@ -194,7 +193,7 @@ void AnalysisEngine::resetSlot (int slot) noexcept
 
 float AnalysisEngine::coverageFrom (float coveredSum, float activeSum, float held, int band) const noexcept
 {
-    if (activeSum < minimumActiveSum)
+    if (activeSum < AnalysisEngine::kMinimumActiveSum)
         return 0.0f;
 
     // Full weight only after about 0.15 s of full playing has accumulated.
