@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/ParameterChoices.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -35,27 +37,6 @@ inline constexpr std::array<const char*, 20> kParameterOrder {
     ParamIds::window, ParamIds::multires, ParamIds::spread, ParamIds::weight, ParamIds::channel,
     ParamIds::speed, ParamIds::drange, ParamIds::focus, ParamIds::audMode, ParamIds::audBand
 };
-
-inline constexpr float kTrimMinDb = -36.0f;
-inline constexpr float kTrimMaxDb = 12.0f;
-
-/** Five analysis parameters set at once by a precision preset. */
-struct PrecisionPreset
-{
-    const char* name;
-    int res;
-    bool multires;
-    int rate;
-    int bands;
-    int window;
-};
-
-inline constexpr std::array<PrecisionPreset, 4> kPrecisionPresets { {
-    { "DRAFT", 1, false, 0, 1, 0 },
-    { "STANDARD", 2, true, 1, 2, 1 },
-    { "FINE", 3, true, 2, 3, 1 },
-    { "MAXIMUM", 4, true, 3, 3, 2 },
-} };
 
 /** The twenty host parameters in host order; the defaults are the STANDARD preset. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

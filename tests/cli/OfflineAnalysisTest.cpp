@@ -1,0 +1,182 @@
+#include "plugin/ProcessorTestSupport.h"
+#include "tools/cli/CliOptions.h"
+#include "tools/cli/DemoMix.h"
+#include "tools/cli/OfflineAnalysis.h"
+#include "tools/cli/SlidingWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace tsl::cli;
+
+constexpr double kRate = 48000.0;
+constexpr int kHop = 1200;
+
+std::vector<Stem> demoStems (double seconds)
+{
+    return makeDemoMix (kRate, seconds);
+}
+
+juce::AudioBuffer<float> stereoOf (Stem& stem, int length)
+{
+    juce::AudioBuffer<float> audio (2, length);
+    stem.source->readNext (audio, length);
+    return audio;
+}
+
+TEST (SlidingWindow, HoldsTheNewestSamplesContiguouslyAcrossTheWrap)
+{
+    SlidingWindow window (8);
+    std::vector<float> left (21), right (21);
+
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = static_cast<float> (i + 1), right[i] = -static_cast<float> (i + 1);
+
+    window.push (left.data(), right.data(), 3);
+    const float firstLeft[] = { 0, 0, 0, 0, 0, 1, 2, 3 };
+    EXPECT_TRUE (std::equal (firstLeft, firstLeft + 8, window.left()));
+
+    // 5 + 13 more: the window wraps twice, once inside one push.
+    window.push (left.data() + 3, right.data() + 3, 5);
+    window.push (left.data() + 8, right.data() + 8, 13);
+
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ (window.left()[i], static_cast<float> (14 + i));
+        EXPECT_EQ (window.right()[i], -static_cast<float> (14 + i));
+    }
+}
+
+TEST (OfflineAnalysis, PublishesWhatTheAnalyzerPluginShowsForTheSameSong)
+{
+    // 2 s = 80 hops: an even count, so the plug-in's last step publishes (every 30 ms = every second hop).
+    constexpr int kLength = 80 * kHop;
+    auto stems = demoStems (2.0);
+    ASSERT_EQ (stems.front().lengthInSamples, kLength);
+
+    std::vector<juce::AudioBuffer<float>> audio;
+    for (auto& stem : stems)
+        audio.push_back (stereoOf (stem, kLength));
+
+    // The plug-in: a tap per stem, an analyzer on their sum, stepped once per hop-sized block.
+    auto analyzer = std::make_unique<TessaloomProcessor>();
+    analyzer->prepareToPlay (kRate, kHop);
+    analyzer->releaseResources();
+    switchRole (*analyzer, true);
+    analyzer->setParamPlain ("integ", 5.0f);
+
+    std::vector<std::unique_ptr<TessaloomProcessor>> taps;
+    std::vector<int32_t> offlineTicked;
+
+    for (size_t s = 0; s < stems.size(); ++s)
+    {
+        taps.push_back (std::make_unique<TessaloomProcessor>());
+        taps.back()->prepareToPlay (kRate, kHop);
+        analyzer->setTicked (taps.back()->uid, true);
+        offlineTicked.push_back (static_cast<int32_t> (s));
+    }
+
+    // Configures before any input, so the first hop is analysed as offline.
+    EXPECT_FALSE (analyzer->runHop());
+
+    juce::AudioBuffer<float> block (2, kHop), sum (2, kHop);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < kLength; start += kHop)
+    {
+        sum.clear();
+
+        for (size_t s = 0; s < stems.size(); ++s)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                block.copyFrom (c, 0, audio[s], c, start, kHop);
+                sum.addFrom (c, 0, block, c, 0, kHop);
+            }
+
+            taps[s]->processBlock (block, midi);
+        }
+
+        analyzer->processBlock (sum, midi);
+        ASSERT_TRUE (analyzer->runHop());
+    }
+
+    auto shown = std::make_unique<tsl::AnalysisSnapshot>();
+    analyzer->copySnapshot (*shown);
+
+    auto settings = analyzer->readEngineSettings();
+    auto offlineStems = demoStems (2.0);
+    const auto run = analyseStems (offlineStems, settings, offlineTicked, false);
+    const auto& offline = *run.snapshot;
+
+    EXPECT_EQ (run.hops, 80);
+    ASSERT_EQ (offline.bandCount, shown->bandCount);
+
+    for (size_t s = 0; s < stems.size(); ++s)
+    {
+        const auto slot = static_cast<size_t> (taps[s]->slotIndex.load());
+        ASSERT_TRUE (shown->slotPresent[slot]);
+
+        for (size_t band = 0; band < static_cast<size_t> (offline.bandCount); ++band)
+            ASSERT_EQ (offline.slotLevelDb[s][band], shown->slotLevelDb[slot][band]) << "stem " << s << " band " << band;
+    }
+
+    for (size_t band = 0; band < static_cast<size_t> (offline.bandCount); ++band)
+        ASSERT_EQ (offline.ownLevelDb[band], shown->ownLevelDb[band]) << band;
+
+    ASSERT_EQ (offline.pairCount, shown->pairCount);
+
+    for (size_t p = 0; p < static_cast<size_t> (offline.pairCount); ++p)
+        for (size_t band = 0; band < static_cast<size_t> (offline.bandCount); ++band)
+        {
+            ASSERT_EQ (offline.pairs[p].coverageAB[band], shown->pairs[p].coverageAB[band]);
+            ASSERT_EQ (offline.pairs[p].coverageBA[band], shown->pairs[p].coverageBA[band]);
+        }
+
+    ASSERT_GT (offline.flaggedCount, 0) << "the demo has clashes";
+    ASSERT_EQ (offline.flaggedCount, shown->flaggedCount);
+
+    const auto slotOfStem = [&taps] (int32_t stem) { return stem < 0 ? -1 : taps[static_cast<size_t> (stem)]->slotIndex.load(); };
+
+    for (size_t f = 0; f < static_cast<size_t> (offline.flaggedCount); ++f)
+    {
+        const auto& a = offline.flagged[f];
+        const auto& b = shown->flagged[f];
+        EXPECT_EQ (slotOfStem (a.maskedSlot), b.maskedSlot);
+        EXPECT_EQ (slotOfStem (a.maskerSlot), b.maskerSlot);
+        EXPECT_EQ (std::make_tuple (a.firstBand, a.lastBand, a.peakBand, a.grade, a.sameLevel, a.maskerSide),
+                   std::make_tuple (b.firstBand, b.lastBand, b.peakBand, b.grade, b.sameLevel, b.maskerSide));
+        EXPECT_EQ (a.coverage, b.coverage);
+        EXPECT_EQ (a.coveredFraction, b.coveredFraction);
+    }
+}
+
+TEST (OfflineAnalysis, TheDemoIsTheSameOnEveryRunAndClashesWhereItShould)
+{
+    auto first = demoStems (6.0);
+    auto second = demoStems (6.0);
+    const std::vector<int32_t> ticked { 0, 1, 2, 3 };
+    const auto a = analyseStems (first, CliOptions::defaultSettings(), ticked, false);
+    const auto b = analyseStems (second, CliOptions::defaultSettings(), ticked, false);
+
+    ASSERT_EQ (a.snapshot->flaggedCount, b.snapshot->flaggedCount);
+    EXPECT_EQ (0, std::memcmp (a.snapshot->flagged.data(), b.snapshot->flagged.data(), sizeof (tsl::FlaggedBand) * static_cast<size_t> (a.snapshot->flaggedCount)));
+    EXPECT_EQ (a.snapshot->slotLevelDb, b.snapshot->slotLevelDb);
+
+    // Kick = 0, Bass = 1, Keys = 2, Lead = 3.
+    bool bassAndKickLow = false, keysAndLeadMiddle = false;
+
+    for (int f = 0; f < a.snapshot->flaggedCount; ++f)
+    {
+        const auto& flag = a.snapshot->flagged[static_cast<size_t> (f)];
+        const auto pair = std::make_pair (std::min (flag.maskedSlot, flag.maskerSlot), std::max (flag.maskedSlot, flag.maskerSlot));
+        bassAndKickLow |= pair == std::make_pair (0, 1) && flag.lowHz < 100.0f && flag.grade >= 2;
+        keysAndLeadMiddle |= pair == std::make_pair (2, 3) && flag.highHz > 500.0f && flag.lowHz < 3000.0f && flag.grade >= 2;
+    }
+
+    EXPECT_TRUE (bassAndKickLow);
+    EXPECT_TRUE (keysAndLeadMiddle);
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+#include "tools/cli/CliOptions.h"
+
+#include "plugin/ParameterChoices.h"
+#include "tools/cli/CliError.h"
+#include "tools/cli/SettingsText.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace tsl::cli
+{
+namespace
+{
+constexpr int kMaxStems = 32;
+constexpr int kHoldIndex = 5;
+
+[[noreturn]] void fail (const juce::String& message)
+{
+    throw CliError (message.toStdString());
+}
+
+// "5.9 Hz", "5.9hz" and "5.9" all name the same choice; so do "Flat Top" and "flattop".
+juce::String normalised (const juce::String& text)
+{
+    return text.toLowerCase().removeCharacters (" \t");
+}
+
+template <size_t size>
+int choiceIndex (const juce::String& option, const juce::String& value, const std::array<const char*, size>& choices)
+{
+    const auto wanted = normalised (value);
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto choice = normalised (choices[i]);
+        const auto withoutUnit = choice.trimCharactersAtEnd ("abcdefghijklmnopqrstuvwxyz");
+
+        if (wanted == choice || (withoutUnit.isNotEmpty() && wanted == withoutUnit))
+            return static_cast<int> (i);
+    }
+
+    juce::StringArray names;
+
+    for (const auto* choice : choices)
+        names.add (juce::String ("\"") + choice + "\"");
+
+    fail (option + " must be one of " + names.joinIntoString (", ") + ", not \"" + value + "\"");
+}
+
+// The value the host parameter would hold: within its range and snapped to its step.
+float floatValue (const juce::String& option, const juce::String& value, const FloatParamRange& range)
+{
+    const auto text = value.trim().toStdString();
+    char* end = nullptr;
+    const auto parsed = std::strtod (text.c_str(), &end);
+    const auto isNumber = ! text.empty() && end == text.c_str() + text.size();
+
+    if (! isNumber || ! std::isfinite (parsed) || parsed < range.start || parsed > range.end)
+        fail (option + " must be a number from " + juce::String (range.start) + " to " + juce::String (range.end)
+              + ", not \"" + value + "\"");
+
+    return static_cast<float> (std::round (parsed / range.step) * range.step);
+}
+
+bool onOff (const juce::String& option, const juce::String& value)
+{
+    const auto v = normalised (value);
+
+    if (v == "on" || v == "true" || v == "yes" || v == "1")
+        return true;
+
+    if (v == "off" || v == "false" || v == "no" || v == "0")
+        return false;
+
+    fail (option + " must be on or off, not \"" + value + "\"");
+}
+
+int precisionIndex (const juce::String& value)
+{
+    for (size_t i = 0; i < kPrecisionPresets.size(); ++i)
+        if (value.equalsIgnoreCase (kPrecisionPresets[i].name))
+            return static_cast<int> (i);
+
+    fail ("--precision must be DRAFT, STANDARD, FINE or MAXIMUM, not \"" + value + "\"");
+}
+
+int failOnGrade (const juce::String& value)
+{
+    if (value.equalsIgnoreCase ("crowded"))
+        return 2;
+
+    if (value.equalsIgnoreCase ("masking"))
+        return 3;
+
+    fail ("--fail-on must be crowded or masking, not \"" + value + "\"");
+}
+
+const juce::StringArray optionsWithValue {
+    "--name", "--precision", "--sensitivity", "--depth", "--floor", "--integration", "--resolution",
+    "--time-resolution", "--bands", "--window", "--multi-res", "--spread", "--weighting", "--channel",
+    "--trace-speed", "--focus", "--tick", "--json", "--fail-on"
+};
+} // namespace
+
+EngineSettings CliOptions::defaultSettings() noexcept
+{
+    EngineSettings settings;
+    // Offline, the whole song is one measurement: nothing is forgotten.
+    settings.integIndex = kHoldIndex;
+    return settings;
+}
+
+CliOptions parseCommandLine (const juce::StringArray& arguments)
+{
+    CliOptions options;
+    auto& s = options.settings;
+
+    // The precision preset is applied first, so single settings refine it whatever their order.
+    int preset = -1;
+    juce::StringPairArray single;
+    juce::String pendingName;
+    bool hasPendingName = false;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        auto argument = arguments[i];
+        juce::String value;
+
+        if (argument.startsWith ("--") && argument.contains ("="))
+        {
+            value = argument.fromFirstOccurrenceOf ("=", false, false);
+            argument = argument.upToFirstOccurrenceOf ("=", false, false);
+
+            if (! optionsWithValue.contains (argument))
+                fail (argument + " takes no value");
+        }
+        else if (optionsWithValue.contains (argument))
+        {
+            if (i + 1 >= arguments.size())
+                fail (argument + " needs a value");
+
+            value = arguments[++i];
+        }
+
+        if (argument == "--help" || argument == "-h")
+            options.help = true;
+        else if (argument == "--version")
+            options.version = true;
+        else if (argument == "--demo")
+            options.demo = true;
+        else if (argument == "--name")
+        {
+            if (value.trim().isEmpty())
+                fail ("--name needs a non-empty name");
+
+            pendingName = value;
+            hasPendingName = true;
+        }
+        else if (argument == "--precision")
+            preset = precisionIndex (value);
+        else if (argument == "--tick")
+            options.tick = juce::StringArray::fromTokens (value, ",", "");
+        else if (argument == "--focus")
+            options.focus = value;
+        else if (argument == "--json")
+            options.jsonPath = value;
+        else if (argument == "--fail-on")
+            options.failOnGrade = failOnGrade (value);
+        else if (optionsWithValue.contains (argument))
+            single.set (argument, value);
+        else if (argument.startsWith ("-") && argument != "-")
+            fail ("unknown option " + argument + " (try --help)");
+        else
+        {
+            options.stems.push_back ({ argument, hasPendingName ? pendingName : juce::File (argument).getFileNameWithoutExtension() });
+            hasPendingName = false;
+        }
+    }
+
+    if (hasPendingName)
+        fail ("--name must come before the stem file it names");
+
+    if (preset >= 0)
+    {
+        const auto& p = kPrecisionPresets[static_cast<size_t> (preset)];
+        s.resIndex = p.res;
+        s.multiRes = p.multires;
+        s.rateIndex = p.rate;
+        s.bandsIndex = p.bands;
+        s.windowType = p.window;
+    }
+
+    for (const auto& key : single.getAllKeys())
+    {
+        const auto value = single[key];
+
+        if (key == "--sensitivity")
+            s.sensitivity = floatValue (key, value, kSensRange) * 0.01f;
+        else if (key == "--depth")
+            s.depthDb = floatValue (key, value, kDepthRange);
+        else if (key == "--floor")
+            s.floorDb = floatValue (key, value, kFloorRange);
+        else if (key == "--integration")
+            s.integIndex = choiceIndex (key, value, ParamChoices::integ);
+        else if (key == "--resolution")
+            s.resIndex = choiceIndex (key, value, ParamChoices::res);
+        else if (key == "--time-resolution")
+            s.rateIndex = choiceIndex (key, value, ParamChoices::rate);
+        else if (key == "--bands")
+            s.bandsIndex = choiceIndex (key, value, ParamChoices::bands);
+        else if (key == "--window")
+            s.windowType = choiceIndex (key, value, ParamChoices::window);
+        else if (key == "--multi-res")
+            s.multiRes = onOff (key, value);
+        else if (key == "--spread")
+            s.spreadMode = choiceIndex (key, value, ParamChoices::spread);
+        else if (key == "--weighting")
+            s.weighting = choiceIndex (key, value, ParamChoices::weight);
+        else if (key == "--channel")
+            s.channelMode = choiceIndex (key, value, ParamChoices::channel);
+        else if (key == "--trace-speed")
+            s.speedIndex = choiceIndex (key, value, ParamChoices::speed);
+    }
+
+    if (options.help || options.version)
+        return options;
+
+    if (options.demo && ! options.stems.empty())
+        fail ("--demo analyses its own stems: give either --demo or stem files");
+
+    if (! options.demo && options.stems.empty())
+        fail ("no stems given (try --demo, or --help)");
+
+    if (static_cast<int> (options.stems.size()) > kMaxStems)
+        fail ("too many stems: " + juce::String (static_cast<int> (options.stems.size())) + " (at most "
+              + juce::String (kMaxStems) + ")");
+
+    return options;
+}
+
+juce::String usageText()
+{
+    return R"(Usage: tessaloom [options] STEM...
+       tessaloom [options] --demo
+
+Analyses how the stems of a mix mask each other, as the Tessaloom analyzer
+would on the master with a tap on every stem, and prints the worst clashes
+with advice. The master is the sum of the stems. Up to 32 stems (WAV, AIFF,
+FLAC, Ogg Vorbis), all at one sample rate; shorter stems are padded with
+silence, mono stems count as both channels, channels beyond two are ignored.
+
+Stems and report:
+  --name NAME             name of the next stem's track (default: file name)
+  --demo                  analyse a built-in 30 s demo mix instead of files
+  --tick A,B,...          tracks to compare, by name or number (default: the first 8)
+  --focus TRACK           FOCUS: the track against all the others together
+  --json FILE             also write the whole report as JSON to FILE
+  --fail-on GRADE         exit 3 when a clash of GRADE or worse is flagged:
+                          crowded or masking
+Analysis settings (the panel's names and values):
+  --precision P           DRAFT, STANDARD (default), FINE, MAXIMUM
+  --resolution R          23 Hz, 12 Hz, 5.9 Hz, 2.9 Hz, 1.5 Hz, 0.7 Hz
+  --time-resolution T     50 ms, 25 ms, 12 ms, 6 ms
+  --bands B               1/3 oct, 1/6 oct, 1/12 oct, 1/24 oct
+  --window W              Hann, Blackman-Harris, Kaiser, Flat Top
+  --multi-res on|off      several FFT lengths by frequency region
+  --sensitivity PERCENT   0 to 100 (default 50)
+  --depth DB              12 to 42 (default 24)
+  --floor DB              -96 to -36 (default -70)
+  --integration I         0.5 s, 1 s, 2 s, 4 s, 8 s, Hold (default Hold)
+  --spread S              Off, Critical, Wide
+  --weighting W           Flat, Low End, Loudness
+  --channel C             Stereo, Mid, Side, Left, Right
+  --trace-speed S         Fast, Medium, Slow
+  --help, --version
+
+Exit codes: 0 done, 2 bad input (nothing written), 3 --fail-on matched.
+)";
+}
+
+} // namespace tsl::cli

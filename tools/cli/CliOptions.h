@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/EngineSettings.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace tsl::cli
+{
+
+/** A stem file named on the command line, with the name its track gets. */
+struct StemArgument
+{
+    juce::String path;
+    juce::String name;
+};
+
+/** Everything the command line asks for. */
+struct CliOptions
+{
+    std::vector<StemArgument> stems;
+    bool demo = false;
+    bool help = false;
+    bool version = false;
+
+    /** The panel's analysis settings; Integration defaults to "Hold" offline. */
+    EngineSettings settings = defaultSettings();
+
+    /** Tracks by name or 1-based number; empty: the first eight. */
+    juce::StringArray tick;
+    /** A track by name or number; empty: FOCUS off. */
+    juce::String focus;
+
+    /** Empty: no JSON report. */
+    juce::String jsonPath;
+    /** 0: never fail on a grade; 2: crowded or worse; 3: masking. */
+    int failOnGrade = 0;
+
+    static EngineSettings defaultSettings() noexcept;
+};
+
+/** Parses the arguments after the program name. Throws CliError for an
+    unknown option, a missing or out-of-range value, or a bad combination. */
+CliOptions parseCommandLine (const juce::StringArray& arguments);
+
+/** The options and their values, as --help prints them. */
+juce::String usageText();
+
+} // namespace tsl::cli

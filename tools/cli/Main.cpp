@@ -1,0 +1,170 @@
+#include "tools/cli/CliError.h"
+#include "tools/cli/CliOptions.h"
+#include "tools/cli/DemoMix.h"
+#include "tools/cli/JsonReport.h"
+#include "tools/cli/ProgressBar.h"
+#include "tools/cli/TextReport.h"
+
+#include <iostream>
+
+namespace
+{
+using namespace tsl::cli;
+
+constexpr int kExitBadInput = 2;
+constexpr int kExitGradeFlagged = 3;
+
+// A track named on the command line: its name (any case) or its 1-based number.
+int slotOf (const juce::String& track, const juce::StringArray& names)
+{
+    const auto trimmed = track.trim();
+
+    if (trimmed.containsOnly ("0123456789") && trimmed.isNotEmpty())
+    {
+        const auto number = trimmed.getIntValue();
+
+        if (number >= 1 && number <= names.size())
+            return number - 1;
+    }
+
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].equalsIgnoreCase (trimmed))
+            return i;
+
+    throw CliError (("no stem is called \"" + track + "\" (stems: " + names.joinIntoString (", ") + ")").toStdString());
+}
+
+// In ticking order; FOCUS compares the first ticked track against the rest.
+std::vector<int32_t> tickedSlots (const CliOptions& options, const juce::StringArray& names)
+{
+    std::vector<int32_t> ticked;
+    const auto add = [&ticked] (int slot)
+    {
+        if (std::find (ticked.begin(), ticked.end(), slot) == ticked.end())
+            ticked.push_back (slot);
+    };
+
+    if (options.focus.isNotEmpty())
+        add (slotOf (options.focus, names));
+
+    if (options.tick.isEmpty())
+    {
+        for (int i = 0; i < names.size() && static_cast<int> (ticked.size()) < tsl::kMaxTickedTracks; ++i)
+            add (i);
+    }
+    else
+    {
+        for (const auto& track : options.tick)
+            add (slotOf (track, names));
+
+        if (static_cast<int> (ticked.size()) > tsl::kMaxTickedTracks)
+            throw CliError ("--tick takes at most 8 tracks");
+    }
+
+    return ticked;
+}
+
+std::vector<Stem> openStems (const CliOptions& options)
+{
+    if (options.demo)
+        return makeDemoMix();
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    std::vector<Stem> stems;
+
+    for (const auto& argument : options.stems)
+        stems.push_back (openStemFile (formats, argument.path, argument.name));
+
+    checkSampleRates (stems);
+    return stems;
+}
+
+void checkJsonDestination (const juce::String& path)
+{
+    if (path.isEmpty())
+        return;
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+
+    if (file.isDirectory())
+        throw CliError (("--json names a folder: " + path).toStdString());
+
+    if (! file.getParentDirectory().isDirectory())
+        throw CliError (("cannot write " + path + ": no folder " + file.getParentDirectory().getFullPathName()).toStdString());
+}
+
+int run (const juce::StringArray& arguments)
+{
+    const auto options = parseCommandLine (arguments);
+
+    if (options.help)
+    {
+        std::cout << usageText();
+        return 0;
+    }
+
+    if (options.version)
+    {
+        std::cout << "tessaloom " << TESSALOOM_VERSION << "\n";
+        return 0;
+    }
+
+    checkJsonDestination (options.jsonPath);
+
+    auto stems = openStems (options);
+
+    AnalysisReport report;
+    report.settings = options.settings;
+
+    for (size_t i = 0; i < stems.size(); ++i)
+    {
+        report.names.add (stems[i].name);
+        report.paths.add (stems[i].path);
+        report.tracks[i].name = stems[i].name;
+        report.tracks[i].occupied = true;
+        report.tracks[i].live = true;
+    }
+
+    const auto ticked = tickedSlots (options, report.names);
+
+    ProgressBar progress;
+    report.run = analyseStems (stems, options.settings, ticked, options.focus.isNotEmpty(), [&progress] (double f) { progress.update (f); });
+    progress.finish();
+
+    // The JSON goes first: when it cannot be written, nothing is reported as done.
+    if (options.jsonPath.isNotEmpty())
+        writeFileAtomically (options.jsonPath, jsonReport (report));
+
+    std::cout << textReport (report) << std::flush;
+
+    if (options.failOnGrade > 0 && worstFlaggedGrade (*report.run.snapshot) >= options.failOnGrade)
+        return kExitGradeFlagged;
+
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::CharPointer_UTF8 (argv[i]));
+
+    try
+    {
+        return run (arguments);
+    }
+    catch (const CliError& error)
+    {
+        std::cerr << "tessaloom: " << error.what() << "\n";
+        return kExitBadInput;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "tessaloom: " << error.what() << "\n";
+        return kExitBadInput;
+    }
+}

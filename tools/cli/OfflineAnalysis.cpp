@@ -1,0 +1,86 @@
+#include "tools/cli/OfflineAnalysis.h"
+
+#include "engine/AnalysisEngine.h"
+#include "engine/SnapshotBuilder.h"
+#include "tools/cli/SlidingWindow.h"
+
+namespace tsl::cli
+{
+
+AnalysisRun analyseStems (std::vector<Stem>& stems,
+                          const EngineSettings& settings,
+                          const std::vector<int32_t>& tickedSlots,
+                          bool focusOn,
+                          const std::function<void (double)>& progress)
+{
+    AnalysisRun run;
+    run.sampleRate = stems.empty() ? 48000.0 : stems.front().sampleRate;
+
+    juce::int64 length = 0;
+
+    for (const auto& stem : stems)
+        length = std::max (length, stem.lengthInSamples);
+
+    auto engine = std::make_unique<AnalysisEngine>();
+    engine->reconfigure (run.sampleRate, settings);
+    engine->updateSettings (settings);
+
+    const auto hop = engine->hopSize;
+    const auto windowSize = engine->mainFftSize;
+
+    std::vector<SlidingWindow> windows (stems.size(), SlidingWindow (windowSize));
+    SlidingWindow master (windowSize);
+    juce::AudioBuffer<float> block (2, hop);
+    juce::AudioBuffer<float> mix (2, hop);
+
+    // The tail of the song is analysed too: the last hop is padded with silence.
+    run.hops = static_cast<int> ((length + hop - 1) / hop);
+    run.audioSeconds = static_cast<double> (length) / run.sampleRate;
+    const auto progressEvery = std::max (1, run.hops / 200);
+    const auto ticksPerSecond = static_cast<double> (juce::Time::getHighResolutionTicksPerSecond());
+    juce::int64 busyTicks = 0;
+
+    for (int step = 0; step < run.hops; ++step)
+    {
+        mix.clear();
+
+        for (size_t s = 0; s < stems.size(); ++s)
+        {
+            stems[s].source->readNext (block, hop);
+            windows[s].push (block.getReadPointer (0), block.getReadPointer (1), hop);
+            mix.addFrom (0, 0, block, 0, 0, hop);
+            mix.addFrom (1, 0, block, 1, 0, hop);
+        }
+
+        master.push (mix.getReadPointer (0), mix.getReadPointer (1), hop);
+
+        const auto start = juce::Time::getHighResolutionTicks();
+        engine->beginHop();
+
+        for (size_t s = 0; s < stems.size(); ++s)
+            engine->analyseTrack (static_cast<int> (s), windows[s].left(), windows[s].right(), 1.0f);
+
+        engine->analyseOwnInput (master.left(), master.right());
+        engine->assess();
+        busyTicks += juce::Time::getHighResolutionTicks() - start;
+
+        if (progress && step % progressEvery == 0)
+            progress (static_cast<double> (step) / run.hops);
+    }
+
+    run.analysisSeconds = static_cast<double> (busyTicks) / ticksPerSecond;
+
+    // The load figure means what it means in the plug-in: the share of one core the analysis takes in real time.
+    const auto load = run.audioSeconds > 0.0 ? static_cast<float> (run.analysisSeconds / run.audioSeconds) : 0.0f;
+    fillSnapshot (*engine, tickedSlots.data(), static_cast<int> (tickedSlots.size()), focusOn, load, *run.snapshot);
+
+    for (size_t s = 0; s < stems.size(); ++s)
+        run.loudestBand.push_back (run.snapshot->slotPresent[s] ? engine->loudestBand (static_cast<int> (s)) : -1);
+
+    if (progress)
+        progress (1.0);
+
+    return run;
+}
+
+} // namespace tsl::cli

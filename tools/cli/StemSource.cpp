@@ -1,0 +1,98 @@
+#include "tools/cli/StemSource.h"
+
+#include "tools/cli/CliError.h"
+
+#include <cmath>
+
+namespace tsl::cli
+{
+
+FileStemSource::FileStemSource (std::unique_ptr<juce::AudioFormatReader> r)
+    : reader (std::move (r))
+{
+}
+
+void FileStemSource::readNext (juce::AudioBuffer<float>& destination, int numSamples)
+{
+    // The reader pads past its end with zeros and copies a mono file into both channels.
+    reader->read (&destination, 0, numSamples, position, true, true);
+    position += numSamples;
+}
+
+BufferStemSource::BufferStemSource (juce::AudioBuffer<float> a)
+    : audio (std::move (a))
+{
+}
+
+void BufferStemSource::readNext (juce::AudioBuffer<float>& destination, int numSamples)
+{
+    const auto available = juce::jlimit (0, numSamples, audio.getNumSamples() - position);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto source = juce::jmin (channel, audio.getNumChannels() - 1);
+
+        if (available > 0)
+            destination.copyFrom (channel, 0, audio, source, position, available);
+
+        if (available < numSamples)
+            destination.clear (channel, available, numSamples - available);
+    }
+
+    position += available;
+}
+
+namespace
+{
+juce::String rateText (double sampleRate)
+{
+    return juce::String (sampleRate, sampleRate == std::floor (sampleRate) ? 0 : 2) + " Hz";
+}
+} // namespace
+
+Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, const juce::String& name)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+
+    if (file.isDirectory())
+        throw CliError ((path + " is a directory, not an audio file").toStdString());
+
+    if (! file.existsAsFile())
+        throw CliError (("cannot open " + path + ": no such file").toStdString());
+
+    if (file.getSize() == 0)
+        throw CliError ((path + " is empty").toStdString());
+
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+
+    if (stream->failedToOpen())
+        throw CliError (("cannot read " + path + ": " + stream->getStatus().getErrorMessage()).toStdString());
+
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+
+    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0)
+        throw CliError ((path + " is not an audio file this program reads (" + formats.getWildcardForAllFormats() + ")").toStdString());
+
+    if (reader->lengthInSamples <= 0)
+        throw CliError ((path + " holds no audio").toStdString());
+
+    Stem stem;
+    stem.name = name;
+    stem.path = path;
+    stem.sampleRate = reader->sampleRate;
+    stem.lengthInSamples = reader->lengthInSamples;
+    stem.fileChannels = static_cast<int> (reader->numChannels);
+    stem.source = std::make_unique<FileStemSource> (std::move (reader));
+    return stem;
+}
+
+void checkSampleRates (const std::vector<Stem>& stems)
+{
+    for (const auto& stem : stems)
+        if (stem.sampleRate != stems.front().sampleRate)
+            throw CliError (("stems at different sample rates: " + stems.front().path + " is "
+                             + rateText (stems.front().sampleRate) + ", " + stem.path + " is " + rateText (stem.sampleRate))
+                                .toStdString());
+}
+
+} // namespace tsl::cli

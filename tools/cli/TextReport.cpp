@@ -1,0 +1,110 @@
+#include "tools/cli/TextReport.h"
+
+#include "tools/cli/SettingsText.h"
+#include "ui/screen/AdviceSentences.h"
+#include "ui/screen/ValueFormatting.h"
+
+namespace tsl::cli
+{
+namespace
+{
+constexpr int kNameWidth = 12;
+
+juce::String column (const juce::String& text, int width)
+{
+    return text.length() >= width ? text.substring (0, width - 1) + " " : text.paddedRight (' ', width);
+}
+
+void addFlagged (juce::String& out, const AnalysisReport& report)
+{
+    const auto& snapshot = *report.run.snapshot;
+    out << "FLAGGED\n";
+
+    if (snapshot.flaggedCount == 0)
+    {
+        // The screen's words for an empty list.
+        out << "  " << (snapshot.tickedCount > 1 || snapshot.focusOn ? "Nothing flagged at this sensitivity." : "Tick two tracks to compare them.") << "\n";
+        return;
+    }
+
+    for (int i = 0; i < snapshot.flaggedCount; ++i)
+    {
+        const auto& f = snapshot.flagged[static_cast<size_t> (i)];
+        out << juce::String (i + 1).paddedLeft (' ', 3) << "  " << column (ui::formatRange (f.lowHz, f.highHz), 18)
+            << column (ui::flagCaption (report.tracks, f), 30) << (ui::formatPercentage (f.coveredFraction) + "%").paddedLeft (' ', 4)
+            << "  " << gradeName (f.grade) << "\n"
+            << "     " << ui::adviceSentence (report.tracks, f) << "\n";
+    }
+}
+
+void addPairs (juce::String& out, const AnalysisReport& report)
+{
+    const auto& snapshot = *report.run.snapshot;
+
+    if (snapshot.tickedCount < 2)
+        return;
+
+    out << "\nPAIRS  worst coverage of each pair of ticked tracks, either way\n" << juce::String().paddedRight (' ', kNameWidth + 2);
+
+    for (int j = 0; j < snapshot.tickedCount; ++j)
+        out << column (ui::trackLabel (report.tracks, snapshot.tickedSlots[static_cast<size_t> (j)]), 8);
+
+    out << "\n";
+
+    for (int i = 0; i < snapshot.tickedCount; ++i)
+    {
+        const auto a = static_cast<size_t> (snapshot.tickedSlots[static_cast<size_t> (i)]);
+        out << "  " << column (ui::trackLabel (report.tracks, static_cast<int> (a)), kNameWidth);
+
+        for (int j = 0; j < snapshot.tickedCount; ++j)
+        {
+            const auto b = static_cast<size_t> (snapshot.tickedSlots[static_cast<size_t> (j)]);
+            const auto cell = a == b ? juce::String ("-") : ui::formatPercentage (snapshot.pairWorst[a][b]) + "%";
+            out << column (cell, 8);
+        }
+
+        out << "\n";
+    }
+}
+
+void addLoudest (juce::String& out, const AnalysisReport& report)
+{
+    const auto& snapshot = *report.run.snapshot;
+    out << "\nLOUDEST BAND  of each stem at the end of the song\n";
+
+    for (size_t s = 0; s < report.run.loudestBand.size(); ++s)
+    {
+        const auto band = static_cast<size_t> (std::max (0, report.run.loudestBand[s]));
+        const auto level = snapshot.slotLevelDb[s][band];
+        out << "  " << column (report.names[static_cast<int> (s)], kNameWidth);
+
+        // At the floor of the dB scale a stem is silent and has no loudest band.
+        if (report.run.loudestBand[s] < 0 || level <= -119.5f)
+            out << "silent\n";
+        else
+            out << column (ui::formatFrequency (snapshot.bandCentreHz[band]), 9) << ui::formatOneDecimal (level) << " dB\n";
+    }
+}
+} // namespace
+
+juce::String textReport (const AnalysisReport& report)
+{
+    const auto& run = report.run;
+    const auto& snapshot = *run.snapshot;
+    juce::String out;
+
+    out << "Tessaloom analysis of " << report.names.size() << " stems, " << ui::formatOneDecimal (static_cast<float> (run.audioSeconds))
+        << " s at " << juce::String (juce::roundToInt (run.sampleRate)) << " Hz";
+
+    if (snapshot.focusOn && snapshot.focusSlot >= 0)
+        out << ", FOCUS on " << ui::trackLabel (report.tracks, snapshot.focusSlot);
+
+    out << "\nSettings: " << settingsLine (report.settings) << "\n\n";
+
+    addFlagged (out, report);
+    addPairs (out, report);
+    addLoudest (out, report);
+    return out;
+}
+
+} // namespace tsl::cli
