@@ -136,7 +136,8 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
         }
         else if (optionsWithValue.contains (argument))
         {
-            if (i + 1 >= arguments.size())
+            // An option right after another is a forgotten value, not the value.
+            if (i + 1 >= arguments.size() || arguments[i + 1].startsWith ("--"))
                 fail (argument + " needs a value");
 
             value = arguments[++i];

@@ -44,26 +44,26 @@ void addPairs (juce::String& out, const AnalysisReport& report)
     if (snapshot.tickedCount < 2)
         return;
 
-    out << "\nPAIRS  worst coverage of each pair of ticked tracks, either way\n" << juce::String().paddedRight (' ', kNameWidth + 2);
+    out << "\nPAIRS  worst coverage of each pair of ticked tracks, either way\n";
+    auto header = juce::String().paddedRight (' ', kNameWidth + 2);
 
     for (int j = 0; j < snapshot.tickedCount; ++j)
-        out << column (ui::trackLabel (report.tracks, snapshot.tickedSlots[static_cast<size_t> (j)]), 8);
+        header << column (ui::trackLabel (report.tracks, snapshot.tickedSlots[static_cast<size_t> (j)]), 8);
 
-    out << "\n";
+    out << header.trimEnd() << "\n";
 
     for (int i = 0; i < snapshot.tickedCount; ++i)
     {
         const auto a = static_cast<size_t> (snapshot.tickedSlots[static_cast<size_t> (i)]);
-        out << "  " << column (ui::trackLabel (report.tracks, static_cast<int> (a)), kNameWidth);
+        auto row = "  " + column (ui::trackLabel (report.tracks, static_cast<int> (a)), kNameWidth);
 
         for (int j = 0; j < snapshot.tickedCount; ++j)
         {
             const auto b = static_cast<size_t> (snapshot.tickedSlots[static_cast<size_t> (j)]);
-            const auto cell = a == b ? juce::String ("-") : ui::formatPercentage (snapshot.pairWorst[a][b]) + "%";
-            out << column (cell, 8);
+            row << column (a == b ? juce::String ("-") : ui::formatPercentage (snapshot.pairWorst[a][b]) + "%", 8);
         }
 
-        out << "\n";
+        out << row.trimEnd() << "\n";
     }
 }
 

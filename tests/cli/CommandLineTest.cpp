@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+
+using Signal = std::function<float (int channel, double seconds)>;
+
+float kickThump (int, double t)
+{
+    const auto beat = std::fmod (t, 0.5);
+    return static_cast<float> (0.8 * std::exp (-beat * 6.0) * std::sin (twoPi * 60.0 * beat));
+}
+
+float bassLine (int, double t)
+{
+    return static_cast<float> (0.3 * std::sin (twoPi * 55.0 * t) + 0.3 * std::sin (twoPi * 62.0 * t) + 0.2 * std::sin (twoPi * 110.0 * t));
+}
+
+float keysChord (int channel, double t)
+{
+    double x = 0.0;
+    for (const auto f : { 392.0, 494.0, 587.0, 784.0, 1175.0, 2349.0 })
+        x += 0.08 * std::sin (twoPi * f * (channel == 0 ? 1.0 : 1.001) * t);
+    return static_cast<float> (x);
+}
+
+float highSine (int, double t)
+{
+    return static_cast<float> (0.5 * std::sin (twoPi * 5000.0 * t));
+}
+
+struct Outcome
+{
+    int exitCode = -1;
+    juce::String out, err;
+};
+
+/** A scratch folder with stems in it, and the program run from it. */
+class CommandLine : public ::testing::Test
+{
+protected:
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("tessaloom-cli-test", "", false);
+
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::String writeStem (const juce::String& fileName, const Signal& signal, double seconds, double rate = 44100.0, int channels = 2)
+    {
+        const auto file = folder.getChildFile (fileName);
+        std::unique_ptr<juce::AudioFormat> format;
+
+        if (file.hasFileExtension ("aif;aiff"))
+            format = std::make_unique<juce::AiffAudioFormat>();
+        else
+            format = std::make_unique<juce::WavAudioFormat>();
+
+        auto stream = std::make_unique<juce::FileOutputStream> (file);
+        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), rate, static_cast<unsigned int> (channels), 24, {}, 0));
+        EXPECT_NE (writer, nullptr);
+        stream.release();
+
+        const auto length = static_cast<int> (seconds * rate);
+        juce::AudioBuffer<float> audio (channels, length);
+
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < length; ++i)
+                audio.setSample (c, i, signal (c, i / rate));
+
+        writer->writeFromAudioSampleBuffer (audio, 0, length);
+        return fileName;
+    }
+
+    static juce::String quoted (const juce::String& text)
+    {
+        return "'" + text.replace ("'", "'\\''") + "'";
+    }
+
+    Outcome run (const juce::StringArray& arguments)
+    {
+        const auto outFile = folder.getChildFile ("stdout.txt");
+        const auto errFile = folder.getChildFile ("stderr.txt");
+        juce::String command = "cd " + quoted (folder.getFullPathName()) + " && " + quoted (TESSALOOM_CLI_PATH);
+
+        for (const auto& argument : arguments)
+            command << " " << quoted (argument);
+
+        command << " > " << quoted (outFile.getFullPathName()) << " 2> " << quoted (errFile.getFullPathName());
+
+        const auto status = std::system (command.toRawUTF8());
+        Outcome outcome;
+        outcome.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        outcome.out = outFile.loadFileAsString();
+        outcome.err = errFile.loadFileAsString();
+        return outcome;
+    }
+
+    juce::StringArray threeStems()
+    {
+        return { writeStem ("Kick.wav", kickThump, 4.0), writeStem ("Bass.wav", bassLine, 4.0), writeStem ("Keys.wav", keysChord, 4.0) };
+    }
+};
+
+juce::var flaggedOf (const juce::var& report)
+{
+    return report.getProperty ("flagged", {});
+}
+
+TEST_F (CommandLine, ReportsTheBassAndKickClashWithItsAdviceAndNothingBetweenKickAndKeys)
+{
+    auto arguments = threeStems();
+    arguments.addArray ({ "--json", "report.json" });
+    const auto result = run (arguments);
+
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_TRUE (result.err.isEmpty()) << "no progress bar when standard error is not a terminal";
+
+    const auto report = juce::JSON::parse (folder.getChildFile ("report.json"));
+    ASSERT_TRUE (report.isObject());
+    const auto flagged = flaggedOf (report);
+    ASSERT_TRUE (flagged.isArray());
+    ASSERT_GT (flagged.size(), 0);
+
+    bool bassAndKick = false;
+
+    for (const auto& entry : *flagged.getArray())
+    {
+        const auto masked = entry["masked"].toString(), masker = entry["masker"].toString();
+        const auto names = juce::StringArray { masked, masker };
+        EXPECT_FALSE (names.contains ("Kick") && names.contains ("Keys")) << "kick and keys do not overlap";
+
+        if (names.contains ("Kick") && names.contains ("Bass") && static_cast<double> (entry["lowHz"]) < 120.0)
+        {
+            bassAndKick = true;
+            const auto advice = entry["advice"].toString();
+            EXPECT_TRUE (advice.startsWith (masked + " is covered by " + masker + " ")) << advice;
+            EXPECT_TRUE (advice.contains (". Cut " + masker + " around ")) << advice;
+            EXPECT_TRUE (advice.endsWith (", or duck it from " + masked + ".")) << advice;
+        }
+
+        // The text report says the same as the JSON: the row, then its sentence.
+        const auto row = entry["caption"].toString();
+        const auto percent = juce::String (juce::roundToInt (juce::jlimit (0.0f, 1.0f, static_cast<float> (entry["coveredFraction"])) * 100.0f)) + "%";
+        const auto lines = juce::StringArray::fromLines (result.out);
+        int rowIndex = -1;
+
+        for (int i = 0; i < lines.size() && rowIndex < 0; ++i)
+            if (lines[i].contains (row) && lines[i].contains (percent) && lines[i].contains (entry["gradeName"].toString()))
+                rowIndex = i;
+
+        ASSERT_GE (rowIndex, 0) << row << " " << percent << "\n" << result.out;
+        EXPECT_EQ (lines[rowIndex + 1].trim(), entry["advice"].toString());
+    }
+
+    EXPECT_TRUE (bassAndKick) << result.out;
+
+    // The whole final snapshot is there.
+    const auto bands = static_cast<int> (report["bands"]["count"]);
+    EXPECT_EQ (bands, 121);
+    EXPECT_EQ (report["bands"]["centreHz"].size(), bands);
+    EXPECT_EQ (report["ownLevelDb"].size(), bands);
+    EXPECT_EQ (report["stems"].size(), 3);
+    EXPECT_EQ (report["stems"][1]["name"].toString(), "Bass");
+    EXPECT_EQ (report["stems"][1]["levelDb"].size(), bands);
+    EXPECT_EQ (report["pairs"].size(), 3);
+    EXPECT_EQ (report["pairs"][0]["coverageBA"].size(), bands);
+    EXPECT_EQ (report["pairWorst"].size(), 3);
+    EXPECT_EQ (report["gradeThresholds"].size(), 3);
+    EXPECT_EQ (report["settings"]["Integration"].toString(), "Hold");
+    EXPECT_EQ (report["sampleRate"], juce::var (44100.0));
+    EXPECT_TRUE (report["focus"].isVoid());
+    EXPECT_TRUE (result.out.contains ("Settings: STANDARD: "));
+    EXPECT_TRUE (result.out.contains ("LOUDEST BAND"));
+}
+
+TEST_F (CommandLine, FailOnExitsThreeOnlyWhenThatGradeIsFlagged)
+{
+    const auto clash = threeStems();
+    auto masking = clash;
+    masking.addArray ({ "--fail-on", "masking" });
+    auto crowded = clash;
+    crowded.addArray ({ "--fail-on=crowded" });
+    EXPECT_EQ (run (masking).exitCode, 3);
+    EXPECT_EQ (run (crowded).exitCode, 3);
+
+    // Far apart in frequency: nothing is flagged.
+    const auto apart = juce::StringArray { writeStem ("Low.wav", bassLine, 2.0), writeStem ("High.wav", highSine, 2.0), "--fail-on", "crowded" };
+    const auto result = run (apart);
+    EXPECT_EQ (result.exitCode, 0) << result.out;
+    EXPECT_TRUE (result.out.contains ("Nothing flagged at this sensitivity."));
+}
+
+TEST_F (CommandLine, FocusComparesOneTrackAgainstTheRest)
+{
+    auto arguments = threeStems();
+    arguments.addArray ({ "--focus", "bass", "--json", "focus.json" });
+    const auto result = run (arguments);
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_TRUE (result.out.contains ("FOCUS on Bass"));
+
+    const auto report = juce::JSON::parse (folder.getChildFile ("focus.json"));
+    EXPECT_EQ (static_cast<int> (report["focus"]["slot"]), 1);
+    EXPECT_EQ (report["focus"]["coverage"].size(), 121);
+    ASSERT_GT (flaggedOf (report).size(), 0);
+
+    for (const auto& entry : *flaggedOf (report).getArray())
+    {
+        EXPECT_EQ (entry["masked"].toString(), "Bass");
+        EXPECT_EQ (static_cast<int> (entry["maskerSlot"]), -1);
+        EXPECT_TRUE (entry["caption"].toString().endsWith (" under the rest"));
+    }
+}
+
+TEST_F (CommandLine, MonoStemsCountAsBothChannelsAndExtraChannelsAreIgnored)
+{
+    const auto mono = writeStem ("Mono.wav", bassLine, 1.0, 48000.0, 1);
+    const auto stereo = writeStem ("Stereo.aiff", bassLine, 1.0, 48000.0, 2);
+    const Signal firstTwoOfFour = [] (int channel, double t) { return channel < 2 ? bassLine (channel, t) : highSine (channel, t); };
+    const auto four = writeStem ("Four.wav", firstTwoOfFour, 1.0, 48000.0, 4);
+    // A shorter stem is padded with silence: the report covers the longest one.
+    const auto shorter = writeStem ("Short.wav", highSine, 0.25, 48000.0, 2);
+
+    const auto result = run ({ mono, stereo, four, shorter, "--json", "levels.json" });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+
+    const auto report = juce::JSON::parse (folder.getChildFile ("levels.json"));
+    EXPECT_NEAR (static_cast<double> (report["seconds"]), 1.0, 1e-9);
+    const auto levels = [&report] (int stem) { return juce::JSON::toString (report["stems"][stem]["levelDb"], true); };
+    EXPECT_EQ (levels (0), levels (1));
+    EXPECT_EQ (levels (0), levels (2));
+    EXPECT_EQ (report["stems"][3]["name"].toString(), "Short");
+}
+
+TEST_F (CommandLine, ReadsFlacAndOggVorbisStems)
+{
+    const auto fixtures = juce::File (TESSALOOM_FIXTURES_DIR);
+    const auto result = run ({ fixtures.getChildFile ("sine440.flac").getFullPathName(),
+                               fixtures.getChildFile ("sine440.ogg").getFullPathName(),
+                               "--json", "codecs.json" });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+
+    // A 440 Hz sine at -6 dBFS sits on the edge of two 1/12-octave bands.
+    const auto report = juce::JSON::parse (folder.getChildFile ("codecs.json"));
+
+    for (int stem = 0; stem < 2; ++stem)
+    {
+        const auto loudest = static_cast<int> (report["stems"][stem]["loudestBand"]);
+        EXPECT_NEAR (static_cast<double> (report["bands"]["centreHz"][loudest]), 440.0, 30.0);
+        EXPECT_NEAR (static_cast<double> (report["stems"][stem]["levelDb"][loudest]), -6.0, 1.0);
+    }
+}
+
+TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
+{
+    const auto kick = writeStem ("Kick.wav", kickThump, 0.5);
+    const auto bass = writeStem ("Bass.wav", bassLine, 0.5);
+    const auto other = writeStem ("Other.wav", bassLine, 0.5, 48000.0);
+    folder.getChildFile ("empty.wav").create();
+    folder.getChildFile ("notes.wav").replaceWithText ("these are not samples");
+    folder.getChildFile ("folder.wav").createDirectory();
+
+    // A WAV header with no samples after it.
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (folder.getChildFile ("silent.wav"));
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), 44100.0, 2, 16, {}, 0));
+        stream.release();
+    }
+
+    juce::StringArray tooMany;
+    for (int i = 0; i < 33; ++i)
+        tooMany.add (kick);
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray arguments;
+        const char* says;
+    };
+
+    const Case cases[] = {
+        { "missing file", { kick, "absent.wav" }, "absent.wav: no such file" },
+        { "empty file", { kick, "empty.wav" }, "empty.wav is empty" },
+        { "not audio", { kick, "notes.wav" }, "notes.wav is not an audio file" },
+        { "no samples", { kick, "silent.wav" }, "silent.wav holds no audio" },
+        { "a folder", { kick, "folder.wav" }, "folder.wav is a directory" },
+        { "sample rates", { kick, bass, other }, "stems at different sample rates: Kick.wav is 44100 Hz, Other.wav is 48000 Hz" },
+        { "too many", tooMany, "too many stems: 33 (at most 32)" },
+        { "unknown option", { kick, "--loud" }, "unknown option --loud" },
+        { "out of range", { kick, "--sensitivity", "101" }, "--sensitivity must be a number from 0 to 100" },
+        { "not a number", { kick, "--floor", "-50dB" }, "--floor must be a number" },
+        { "unknown choice", { kick, "--window", "Triangle" }, "--window must be one of \"Hann\"" },
+        { "missing value", { kick, "--depth", "--json", "report.json" }, "--depth needs a value" },
+        { "unknown track", { kick, bass, "--tick", "Kick,Snare" }, "no stem is called \"Snare\"" },
+        { "no stems", { "--json", "report.json" }, "no stems given" },
+        { "missing folder", { kick, "--json", "nowhere/report.json" }, "cannot write nowhere/report.json" },
+        { "name without a stem", { kick, "--name", "Loop" }, "--name must come before the stem file it names" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto arguments = c.arguments;
+        if (! arguments.contains ("--json"))
+            arguments.addArray ({ "--json", "report.json" });
+
+        const auto result = run (arguments);
+        EXPECT_EQ (result.exitCode, 2) << c.what;
+        EXPECT_TRUE (result.out.isEmpty()) << c.what << ": " << result.out;
+        EXPECT_TRUE (result.err.startsWith ("tessaloom: ")) << c.what << ": " << result.err;
+        EXPECT_TRUE (result.err.contains (c.says)) << c.what << ": " << result.err;
+        EXPECT_EQ (juce::StringArray::fromLines (result.err.trimEnd()).size(), 1) << c.what;
+        EXPECT_FALSE (folder.getChildFile ("report.json").exists()) << c.what;
+    }
+}
+
+TEST_F (CommandLine, DemoNeedsNoFilesAndSettingsGoByTheirPanelNames)
+{
+    const auto result = run ({ "--demo", "--precision", "draft", "--integration", "4 s", "--window", "flat top", "--sensitivity", "70" });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_TRUE (result.out.startsWith ("Tessaloom analysis of 4 stems, 30.0 s at 48000 Hz"));
+    // A single setting refines the preset, so the five no longer match one.
+    EXPECT_TRUE (result.out.contains ("Settings: custom: Resolution 12 Hz, Time Resolution 50 ms, Bands 1/6 oct, Window Flat Top, Multi Resolution off, Sensitivity 70 %"));
+    EXPECT_TRUE (result.out.contains ("Integration 4 s"));
+    EXPECT_TRUE (result.out.contains ("Bass") && result.out.contains ("Kick") && result.out.contains ("Lead"));
+
+    EXPECT_EQ (run ({ "--demo", "Kick.wav" }).exitCode, 2);
+    const auto help = run ({ "--help" });
+    EXPECT_EQ (help.exitCode, 0);
+    EXPECT_TRUE (help.out.contains ("--fail-on"));
+}
+
+} // namespace
