@@ -9,6 +9,8 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,44 +22,32 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 480;
 
-/** User plus system CPU seconds of the analysis thread. Linux keeps thread
-    names to 15 characters and JUCE's attempt to set "Tessaloom analysis"
-    fails, so that thread is the one besides the main thread that still
-    carries the process's own name. */
-double analysisThreadCpuSeconds()
+/** The ids of the process's threads. */
+std::set<std::string> threadIds()
 {
-    const auto mainTask = std::to_string (getpid());
-    std::ifstream mainComm ("/proc/self/task/" + mainTask + "/comm");
-    std::string name;
-    std::getline (mainComm, name);
-
-    double seconds = 0.0;
+    std::set<std::string> ids;
 
     if (auto* dir = opendir ("/proc/self/task"))
     {
         while (auto* entry = readdir (dir))
-        {
-            const std::string task = entry->d_name;
-            std::ifstream comm ("/proc/self/task/" + task + "/comm");
-            std::string threadName;
-            std::getline (comm, threadName);
-
-            if (threadName != name || task == mainTask)
-                continue;
-
-            // schedstat's first field is the time on a CPU in nanoseconds: exact,
-            // unlike stat's tick-sampled times, which over-charge a thread that
-            // wakes on timer ticks.
-            std::ifstream schedstat ("/proc/self/task/" + task + "/schedstat");
-            double nanoseconds = 0.0;
-            schedstat >> nanoseconds;
-            seconds += nanoseconds * 1e-9;
-        }
+            if (entry->d_name[0] != '.')
+                ids.insert (entry->d_name);
 
         closedir (dir);
     }
 
-    return seconds;
+    return ids;
+}
+
+/** CPU seconds a thread has used. schedstat's first field is the time on a
+    CPU in nanoseconds: exact, unlike stat's tick-sampled times, which
+    over-charge a thread that wakes on timer ticks. */
+double threadCpuSeconds (const std::string& id)
+{
+    std::ifstream schedstat ("/proc/self/task/" + id + "/schedstat");
+    double nanoseconds = 0.0;
+    schedstat >> nanoseconds;
+    return nanoseconds * 1e-9;
 }
 
 void AnalysisLoad (benchmark::State& state)
@@ -74,13 +64,35 @@ void AnalysisLoad (benchmark::State& state)
     auto analyzer = std::make_unique<TessaloomProcessor>();
     analyzer->setParamPlain ("role", 1.0f);
     analyzer->syncRole();
+
+    // The analysis thread is the one thread that preparing the analyzer starts.
+    // (JUCE's other threads carry the process's name too: Linux refuses
+    // thread names longer than 15 characters.)
+    const auto before = threadIds();
     analyzer->prepareToPlay (kRate, kBlock);
+    std::vector<std::string> started;
+
+    for (const auto& id : threadIds())
+        if (before.count (id) == 0)
+            started.push_back (id);
+
+    if (started.size() != 1)
+    {
+        state.SkipWithError ("cannot tell the analysis thread apart");
+        return;
+    }
 
     juce::AudioBuffer<float> block (2, kBlock);
     juce::MidiBuffer midi;
     int64_t position = 0;
 
+    auto snapshot = std::make_unique<tsl::AnalysisSnapshot>();
+    double reportedSum = 0.0;
+    int reportedCount = 0;
+
     // Playback at real time, one 10 ms block for every instance per period.
+    // The published figure covers the last half second, so it is read every
+    // half second and averaged over the same time the CPU time covers.
     const auto play = [&] (double seconds)
     {
         auto next = std::chrono::steady_clock::now();
@@ -100,6 +112,14 @@ void AnalysisLoad (benchmark::State& state)
             }
 
             position += kBlock;
+
+            if ((b + 1) % 50 == 0)
+            {
+                analyzer->copySnapshot (*snapshot);
+                reportedSum += snapshot->cpuLoad;
+                ++reportedCount;
+            }
+
             next += std::chrono::microseconds (10000);
             std::this_thread::sleep_until (next);
         }
@@ -108,15 +128,15 @@ void AnalysisLoad (benchmark::State& state)
     for (auto _ : state)
     {
         play (1.0);  // settle
-        const auto cpuBefore = analysisThreadCpuSeconds();
+        reportedSum = 0.0;
+        reportedCount = 0;
+        const auto cpuBefore = threadCpuSeconds (started.front());
         const auto wallBefore = std::chrono::steady_clock::now();
         play (4.0);
-        const auto cpuAfter = analysisThreadCpuSeconds();
+        const auto cpuAfter = threadCpuSeconds (started.front());
         const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallBefore).count();
 
-        auto snapshot = std::make_unique<tsl::AnalysisSnapshot>();
-        analyzer->copySnapshot (*snapshot);
-        state.counters["load_reported_pct"] = 100.0 * snapshot->cpuLoad;
+        state.counters["load_reported_pct"] = 100.0 * reportedSum / std::max (1, reportedCount);
         state.counters["load_measured_pct"] = 100.0 * (cpuAfter - cpuBefore) / wall;
     }
 
