@@ -16,18 +16,6 @@ namespace
 {
 constexpr double kSampleRate = 48000.0;
 
-tsl::EngineSettings presetSettings (int preset)
-{
-    const auto& row = kPrecisionPresets[static_cast<size_t> (preset)];
-    tsl::EngineSettings s;
-    s.resIndex = row.res;
-    s.multiRes = row.multires;
-    s.rateIndex = row.rate;
-    s.bandsIndex = row.bands;
-    s.windowType = row.window;
-    return s;
-}
-
 struct Track
 {
     std::vector<float> left, right;
@@ -74,7 +62,7 @@ void AnalysisStep (benchmark::State& state)
     const auto preset = static_cast<int> (state.range (0));
     const auto numTaps = static_cast<int> (state.range (1));
     auto engine = std::make_unique<tsl::AnalysisEngine>();
-    engine->reconfigure (kSampleRate, presetSettings (preset));
+    engine->reconfigure (kSampleRate, withPrecision ({}, preset));
 
     const auto tracks = makeTracks (numTaps + 1, engine->mainFftSize);
     std::vector<int32_t> ticked;

@@ -114,18 +114,6 @@ const juce::StringArray& songFiles()
     return files;
 }
 
-tsl::EngineSettings presetSettings (int preset)
-{
-    const auto& row = kPrecisionPresets[static_cast<size_t> (preset)];
-    auto settings = CliOptions::defaultSettings();
-    settings.resIndex = row.res;
-    settings.multiRes = row.multires;
-    settings.rateIndex = row.rate;
-    settings.bandsIndex = row.bands;
-    settings.windowType = row.window;
-    return settings;
-}
-
 const std::vector<int32_t> kTicked { 0, 1, 2, 3, 4, 5, 6, 7 };
 
 void report (benchmark::State& state, double seconds, int preset)
@@ -144,7 +132,7 @@ void songFromMemory (benchmark::State& state)
     {
         auto stems = loopedSong();
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize (analyseStems (stems, presetSettings (preset), kTicked, false));
+        benchmark::DoNotOptimize (analyseStems (stems, withPrecision (CliOptions::defaultSettings(), preset), kTicked, false));
         report (state, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), preset);
     }
 }
@@ -164,7 +152,7 @@ void songFromWavFiles (benchmark::State& state)
         for (const auto& path : files)
             stems.push_back (openStemFile (formats, path, juce::File (path).getFileNameWithoutExtension()));
 
-        benchmark::DoNotOptimize (analyseStems (stems, presetSettings (preset), kTicked, false));
+        benchmark::DoNotOptimize (analyseStems (stems, withPrecision (CliOptions::defaultSettings(), preset), kTicked, false));
         report (state, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), preset);
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/EngineSettings.h"
+
 #include <array>
+#include <cstddef>
 
 /** The texts and ranges of the analysis parameters, free of the plug-in
     framework so that the command-line analyzer speaks the panel's language.
@@ -52,3 +55,15 @@ inline constexpr std::array<PrecisionPreset, 4> kPrecisionPresets { {
     { "FINE", 3, true, 2, 3, 1 },
     { "MAXIMUM", 4, true, 3, 3, 2 },
 } };
+
+/** settings with the five parameters of a precision preset (index 0..3) set. */
+inline tsl::EngineSettings withPrecision (tsl::EngineSettings settings, int preset) noexcept
+{
+    const auto& p = kPrecisionPresets[static_cast<std::size_t> (preset)];
+    settings.resIndex = p.res;
+    settings.multiRes = p.multires;
+    settings.rateIndex = p.rate;
+    settings.bandsIndex = p.bands;
+    settings.windowType = p.window;
+    return settings;
+}

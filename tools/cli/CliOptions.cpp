@@ -182,14 +182,7 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
         fail ("--name must come before the stem file it names");
 
     if (preset >= 0)
-    {
-        const auto& p = kPrecisionPresets[static_cast<size_t> (preset)];
-        s.resIndex = p.res;
-        s.multiRes = p.multires;
-        s.rateIndex = p.rate;
-        s.bandsIndex = p.bands;
-        s.windowType = p.window;
-    }
+        s = withPrecision (s, preset);
 
     for (const auto& key : single.getAllKeys())
     {
