@@ -1,14 +1,22 @@
 # Debian's JUCE is built without its bundled zlib, libpng, libjpeg, FLAC and
 # Ogg Vorbis code, so the modules that need them are linked to the system's
 # libraries here.
+# The Windows cross build (MinGW) uses the same Debian JUCE.
 set (TESSALOOM_DEBIAN_JUCE OFF)
-if (CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT TESSALOOM_JUCE_DIR)
+if (NOT TESSALOOM_JUCE_DIR AND (CMAKE_SYSTEM_NAME STREQUAL "Linux" OR MINGW))
     set (TESSALOOM_DEBIAN_JUCE ON)
 endif()
 
 add_library (tessaloom_system_libraries INTERFACE)
 
-if (TESSALOOM_DEBIAN_JUCE)
+if (TESSALOOM_DEBIAN_JUCE AND MINGW)
+    # Static MinGW builds (tools/install-windows-deps.sh); zlib last on the link line.
+    set (ZLIB_USE_STATIC_LIBS ON)
+    find_package (PNG REQUIRED)
+    find_package (JPEG REQUIRED)
+    find_package (ZLIB REQUIRED)
+    target_link_libraries (tessaloom_system_libraries INTERFACE PNG::PNG JPEG::JPEG ZLIB::ZLIB)
+elseif (TESSALOOM_DEBIAN_JUCE)
     find_package (ZLIB REQUIRED)
     find_package (PkgConfig REQUIRED)
     pkg_check_modules (TESSALOOM_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg)
@@ -32,16 +40,23 @@ target_compile_definitions (tessaloom_no_audio_codecs INTERFACE
     JUCE_USE_OGGVORBIS=0)
 
 # The command-line analyzer reads stems in FLAC and Ogg Vorbis too: the
-# system's libraries with Debian's JUCE, JUCE's bundled code otherwise.
+# system's libraries with Debian's JUCE on Linux, JUCE's bundled code with a
+# JUCE checkout. Debian has no MinGW builds of them: the Windows cross build
+# reads WAV and AIFF only.
 add_library (tessaloom_audio_codecs INTERFACE)
-target_compile_definitions (tessaloom_audio_codecs INTERFACE
-    JUCE_USE_FLAC=1
-    JUCE_USE_OGGVORBIS=1)
 
-if (TESSALOOM_DEBIAN_JUCE)
+if (TESSALOOM_DEBIAN_JUCE AND MINGW)
+    target_link_libraries (tessaloom_audio_codecs INTERFACE tessaloom_no_audio_codecs)
+elseif (TESSALOOM_DEBIAN_JUCE)
     pkg_check_modules (TESSALOOM_CODEC_LIBS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg)
     target_link_libraries (tessaloom_audio_codecs INTERFACE PkgConfig::TESSALOOM_CODEC_LIBS)
     target_compile_definitions (tessaloom_audio_codecs INTERFACE
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1
         JUCE_INCLUDE_FLAC_CODE=0
         JUCE_INCLUDE_OGGVORBIS_CODE=0)
+else()
+    target_compile_definitions (tessaloom_audio_codecs INTERFACE
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1)
 endif()

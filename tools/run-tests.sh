@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything and runs every test: the
 # whole suite in Release, the threading tests again under ThreadSanitizer, and
-# the unit suite under AddressSanitizer with UndefinedBehaviorSanitizer.
+# the unit suite under AddressSanitizer with UndefinedBehaviorSanitizer, then
+# the Windows x64 build, cross-compiled and loaded by a VST3 host under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,3 +22,6 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the whole unit suite, da
 cmake --preset asan
 cmake --build --preset asan --target tessaloom_tests
 ctest --preset asan -j "$(nproc)"
+
+echo "== Windows x64: MinGW cross build, DLL checks, VST3 host tests under Wine =="
+bash tools/run-windows-check.sh

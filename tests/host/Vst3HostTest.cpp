@@ -2,6 +2,13 @@
 // and checks it through the VST3 interfaces only.
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#if JUCE_WINDOWS
+    #ifndef NOMINMAX
+        #define NOMINMAX
+    #endif
+    #include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,7 +27,15 @@ const char* const kParameterNames[] = {
 
 juce::String bundlePath()
 {
-    return juce::SystemStats::getEnvironmentVariable ("TESSALOOM_VST3_BUNDLE", {});
+    const auto bundle = juce::SystemStats::getEnvironmentVariable ("TESSALOOM_VST3_BUNDLE", {});
+
+   #if JUCE_WINDOWS
+    // JUCE 7's Windows VST3 hosting opens the module inside the bundle, not the bundle folder.
+    if (juce::File (bundle).isDirectory())
+        return juce::File (bundle).getChildFile ("Contents/x86_64-win/Tessaloom.vst3").getFullPathName();
+   #endif
+
+    return bundle;
 }
 
 class Host
@@ -114,6 +129,67 @@ TEST (Vst3Host, ScanFindsExactlyOneTessaloomByBrightmoss)
     EXPECT_EQ (d.category, "Fx|Analyzer");
     EXPECT_FALSE (d.isInstrument);
 }
+
+#if JUCE_WINDOWS
+/** One string of the module's version resource, in its first language. */
+juce::String versionString (const std::vector<char>& info, const wchar_t* name)
+{
+    struct Translation
+    {
+        WORD language, codePage;
+    };
+
+    Translation* translations = nullptr;
+    UINT size = 0;
+
+    if (! VerQueryValueW (info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**> (&translations), &size) || size < sizeof (Translation))
+        return {};
+
+    wchar_t path[128];
+    swprintf (path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translations[0].language, translations[0].codePage, name);
+    wchar_t* value = nullptr;
+
+    if (! VerQueryValueW (info.data(), path, reinterpret_cast<void**> (&value), &size))
+        return {};
+
+    return juce::String (value);
+}
+
+TEST (Vst3Host, TheModuleCarriesItsVersionResource)
+{
+    const auto path = bundlePath();
+    const wchar_t* const module = path.toWideCharPointer();
+    DWORD handle = 0;
+    const auto size = GetFileVersionInfoSizeW (module, &handle);
+    ASSERT_GT (size, 0u) << "no version resource";
+
+    std::vector<char> info (size);
+    ASSERT_TRUE (GetFileVersionInfoW (module, 0, size, info.data()));
+
+    std::cout << "version resource: company=\"" << versionString (info, L"CompanyName") << "\" product=\""
+              << versionString (info, L"ProductName") << "\" file=" << versionString (info, L"FileVersion")
+              << " product version=" << versionString (info, L"ProductVersion") << std::endl;
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT fixedSize = 0;
+    ASSERT_TRUE (VerQueryValueW (info.data(), L"\\", reinterpret_cast<void**> (&fixed), &fixedSize));
+    EXPECT_EQ (fixed->dwFileVersionMS, (1u << 16) | 0u);
+    EXPECT_EQ (fixed->dwFileVersionLS, (1u << 16) | 0u);
+    EXPECT_EQ (fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ (fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+
+    WORD* translation = nullptr;
+    ASSERT_TRUE (VerQueryValueW (info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**> (&translation), &fixedSize));
+    EXPECT_EQ (translation[0], 0x0409) << "US English";
+    EXPECT_EQ (translation[1], 1252);
+
+    EXPECT_EQ (versionString (info, L"CompanyName"), "Brightmoss");
+    EXPECT_EQ (versionString (info, L"FileDescription"), "Tessaloom");
+    EXPECT_EQ (versionString (info, L"ProductName"), "Tessaloom");
+    EXPECT_EQ (versionString (info, L"FileVersion"), "1.0.1");
+    EXPECT_EQ (versionString (info, L"ProductVersion"), "1.0.1");
+}
+#endif
 
 TEST (Vst3Host, TwentyParametersInOrderWithOnlyTheRoleNotAutomatable)
 {

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# What the Windows x64 cross build needs, from Debian's archive only: the
+# MinGW-w64 compilers, Wine and Xvfb to run the result, zlib for MinGW, and
+# static MinGW builds of libpng and libjpeg made from Debian's own source
+# packages (Debian ships neither for MinGW). Usage: install-windows-deps.sh PREFIX
+# Does nothing that is already done.
+set -euo pipefail
+prefix="$(realpath -m "${1:?usage: install-windows-deps.sh PREFIX}")"
+toolchain="$(realpath "$(dirname "$0")/../cmake/toolchains/MinGW-w64-x86_64.cmake")"
+
+packages=(mingw-w64 wine wine64 xvfb xauth libz-mingw-w64-dev dpkg-dev cmake ninja-build binutils-mingw-w64-x86-64)
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+built=0
+if [ -f "$prefix/lib/libpng16.a" ] && [ -f "$prefix/lib/libjpeg.a" ]; then
+    built=1
+fi
+
+# apt-get source needs the archive's source lists, which Debian's images leave out.
+sources=/etc/apt/sources.list.d/tessaloom-deb-src.sources
+update=0
+if [ $built -eq 0 ] && [ ! -f "$sources" ]; then
+    printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: bookworm bookworm-updates" \
+        "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" | $sudo tee "$sources" > /dev/null
+    update=1
+fi
+
+if [ ${#missing[@]} -gt 0 ] || [ $update -eq 1 ]; then
+    $sudo apt-get update -qq
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ $built -eq 1 ]; then
+    exit 0
+fi
+
+work="$prefix/src"
+mkdir -p "$work"
+cd "$work"
+
+common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
+
+# The versions of Debian 12 proper, not of its security updates (whose source
+# may have left the mirror).
+apt-get source -qq --download-only libjpeg-turbo/bookworm libpng1.6/bookworm
+
+tar xzf libjpeg-turbo_*.orig.tar.gz
+cmake -S libjpeg-turbo-* -B jpeg-build "${common[@]}" \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+cmake --build jpeg-build --target install
+# JUCE reads libjpeg's internals, and includes jpeglib.h inside a namespace
+# of its own after windows.h: boolean must be declared there too, not only by
+# rpcndr.h at global scope. Both are unsigned char, as the library was built.
+cp libjpeg-turbo-*/jpegint.h "$prefix/include/"
+sed -i 's|^#ifndef __RPCNDR_H__ .*$|#if 1 /* inside JUCE'"'"'s namespace too */|' "$prefix/include/jconfig.h"
+
+tar xzf libpng1.6_*.orig.tar.gz
+cmake -S libpng-* -B png-build "${common[@]}" \
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include
+cmake --build png-build --target install
+
+rm -rf "$work"
