@@ -7,15 +7,20 @@
 namespace tsl::cli
 {
 
-FileStemSource::FileStemSource (std::unique_ptr<juce::AudioFormatReader> r)
-    : reader (std::move (r))
+FileStemSource::FileStemSource (std::unique_ptr<juce::AudioFormatReader> r, const juce::String& pathToReport)
+    : reader (std::move (r)), path (pathToReport)
 {
 }
 
 void FileStemSource::readNext (juce::AudioBuffer<float>& destination, int numSamples)
 {
     // The reader pads past its end with zeros and copies a mono file into both channels.
-    reader->read (&destination, 0, numSamples, position, true, true);
+    // A stem that cannot be decoded is an error, not silence: the report would be wrong.
+    if (! reader->read (&destination, 0, numSamples, position, true, true))
+        throw CliError (("cannot decode " + path + " after " + juce::String (static_cast<double> (position) / reader->sampleRate, 1)
+                         + " s: the audio data is damaged")
+                            .toStdString());
+
     position += numSamples;
 }
 
@@ -82,7 +87,7 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
     stem.sampleRate = reader->sampleRate;
     stem.lengthInSamples = reader->lengthInSamples;
     stem.fileChannels = static_cast<int> (reader->numChannels);
-    stem.source = std::make_unique<FileStemSource> (std::move (reader));
+    stem.source = std::make_unique<FileStemSource> (std::move (reader), path);
     return stem;
 }
 

@@ -23,11 +23,13 @@ public:
 class FileStemSource final : public StemSource
 {
 public:
-    explicit FileStemSource (std::unique_ptr<juce::AudioFormatReader> reader);
+    /** Throws CliError from readNext when the file's audio cannot be decoded. */
+    FileStemSource (std::unique_ptr<juce::AudioFormatReader> reader, const juce::String& pathToReport);
     void readNext (juce::AudioBuffer<float>& destination, int numSamples) override;
 
 private:
     std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::String path;
     juce::int64 position = 0;
 };
 
