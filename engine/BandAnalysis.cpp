@@ -130,16 +130,31 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
             transform (0.5f, 0.5f, false);
 
             // The side transform is needed only when the channels differ:
-            // every fourth sample is enough to tell.
-            double midEnergy = 0.0, sideEnergy = 0.0;
+            // every fourth sample is enough to tell. Four partial sums each
+            // keep the additions from waiting on one another.
+            double mid[4] = {}, side[4] = {};
+            constexpr int stride = 4, lanes = 4;
+            int i = 0;
 
-            for (int i = 0; i < n; i += 4)
+            for (; i + stride * (lanes - 1) < n; i += stride * lanes)
+                for (int lane = 0; lane < lanes; ++lane)
+                {
+                    const auto a = static_cast<double> (l[i + stride * lane]);
+                    const auto b = static_cast<double> (rt[i + stride * lane]);
+                    mid[lane] += (a + b) * (a + b);
+                    side[lane] += (a - b) * (a - b);
+                }
+
+            for (; i < n; i += stride)
             {
                 const auto a = static_cast<double> (l[i]);
                 const auto b = static_cast<double> (rt[i]);
-                midEnergy += (a + b) * (a + b);
-                sideEnergy += (a - b) * (a - b);
+                mid[0] += (a + b) * (a + b);
+                side[0] += (a - b) * (a - b);
             }
+
+            const auto midEnergy = (mid[0] + mid[1]) + (mid[2] + mid[3]);
+            const auto sideEnergy = (side[0] + side[1]) + (side[2] + side[3]);
 
             if (sideEnergy > midEnergy * 1e-9 + 1e-18)
                 transform (0.5f, -0.5f, true);
