@@ -2,7 +2,6 @@
 
 #include "plugin/ParameterChoices.h"
 #include "tools/cli/CliError.h"
-#include "tools/cli/SettingsText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -268,7 +267,8 @@ Analysis settings (the panel's names and values):
   --trace-speed S         Fast, Medium, Slow
   --help, --version
 
-Exit codes: 0 done, 2 bad input (nothing written), 3 --fail-on matched.
+Exit codes: 0 done, 2 bad input (nothing written), 3 --fail-on matched,
+1 an unexpected failure.
 )";
 }
 

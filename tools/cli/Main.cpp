@@ -11,6 +11,7 @@ namespace
 {
 using namespace tsl::cli;
 
+constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitGradeFlagged = 3;
 
@@ -164,7 +165,7 @@ int main (int argc, char* argv[])
     }
     catch (const std::exception& error)
     {
-        std::cerr << "tessaloom: " << error.what() << "\n";
-        return kExitBadInput;
+        std::cerr << "tessaloom: unexpected failure: " << error.what() << "\n";
+        return kExitFailure;
     }
 }
