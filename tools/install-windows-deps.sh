@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What the Windows x64 cross build needs, from Debian's archive only: the
 # MinGW-w64 compilers, Wine and Xvfb to run the result, zlib for MinGW, and
-# static MinGW builds of libpng and libjpeg made from Debian's own source
-# packages (Debian ships neither for MinGW). Usage: install-windows-deps.sh PREFIX
+# static MinGW builds of libpng, libjpeg and single-precision FFTW made from
+# Debian's own source packages (Debian ships none of them for MinGW).
+# Usage: install-windows-deps.sh PREFIX
 # Does nothing that is already done.
 set -euo pipefail
 prefix="$(realpath -m "${1:?usage: install-windows-deps.sh PREFIX}")"
@@ -23,7 +24,7 @@ for p in "${packages[@]}"; do
 done
 
 built=0
-if [ -f "$prefix/lib/libpng16.a" ] && [ -f "$prefix/lib/libjpeg.a" ]; then
+if [ -f "$prefix/lib/libpng16.a" ] && [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/lib/libfftw3f.a" ]; then
     built=1
 fi
 
@@ -58,7 +59,7 @@ common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
 
 # The versions of Debian 12 proper, not of its security updates (whose source
 # may have left the mirror).
-apt-get source -qq --download-only libjpeg-turbo/bookworm libpng1.6/bookworm
+apt-get source -qq --download-only libjpeg-turbo/bookworm libpng1.6/bookworm fftw3/bookworm
 
 tar xzf libjpeg-turbo_*.orig.tar.gz
 cmake -S libjpeg-turbo-* -B jpeg-build "${common[@]}" \
@@ -75,5 +76,14 @@ cmake -S libpng-* -B png-build "${common[@]}" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
     -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include
 cmake --build png-build --target install
+
+# JUCE's FFT has no fast engine of its own under MinGW (no IPP): FFTW serves,
+# with SSE2 only, since FFTW's CMake build would compile all of it, not only
+# its kernels, for any wider instruction set. Its CMake build knows no
+# aligned allocator for MinGW and brings its own.
+tar xzf fftw3_*.orig.tar.gz
+cmake -S fftw-* -B fftw-build "${common[@]}" -DCMAKE_C_FLAGS=-DWITH_OUR_MALLOC \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DENABLE_FLOAT=ON -DENABLE_SSE=ON -DENABLE_SSE2=ON -DDISABLE_FORTRAN=ON
+cmake --build fftw-build --target install
 
 rm -rf "$work"

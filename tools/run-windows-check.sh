@@ -26,6 +26,12 @@ if bash tests/check-windows-dll.sh "$root/runtime-fixture.dll" > /dev/null; then
     exit 1
 fi
 
+# Without IPP, JUCE's FFT would fall back to its own engine, some 35 times slower than FFTW.
+if ! grep -aq "fftw-3" "$bundle/Contents/x86_64-win/Tessaloom.vst3"; then
+    echo "the DLL does not carry FFTW"
+    exit 1
+fi
+
 echo "-- VST3 host tests under Wine"
 export WINEPREFIX="$root/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export TESSALOOM_VST3_BUNDLE="Z:${bundle//\//\\}"
