@@ -25,7 +25,7 @@ elseif (TESSALOOM_DEBIAN_JUCE)
 endif()
 
 # On Linux juce::dsp::FFT's own engine is far slower than FFTW, so FFTW is
-# linked at build time; so it is in the MinGW build, which has no IPP.
+# linked at build time; so it is in the MinGW build, which has no IPP here.
 # Windows (MSVC) and macOS keep JUCE's platform engines.
 if (CMAKE_SYSTEM_NAME STREQUAL "Linux")
     find_package (PkgConfig REQUIRED)
