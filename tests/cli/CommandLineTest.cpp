@@ -1,3 +1,5 @@
+#include "ui/screen/ValueFormatting.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -149,7 +151,7 @@ TEST_F (CommandLine, ReportsTheBassAndKickClashWithItsAdviceAndNothingBetweenKic
 
         // The text report says the same as the JSON: the row, then its sentence.
         const auto row = entry["caption"].toString();
-        const auto percent = juce::String (juce::roundToInt (juce::jlimit (0.0f, 1.0f, static_cast<float> (entry["coveredFraction"])) * 100.0f)) + "%";
+        const auto percent = tsl::ui::formatPercentage (static_cast<float> (entry["coveredFraction"])) + "%";
         const auto lines = juce::StringArray::fromLines (result.out);
         int rowIndex = -1;
 
