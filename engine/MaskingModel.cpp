@@ -25,6 +25,23 @@ inline float cover (float maskerDb, float maskedDb, float floorDb) noexcept
     const auto c = std::min (std::max ((maskerDb - maskedDb + 12.0f) * (1.0f / 15.0f), 0.0f), 1.0f);
     return maskerDb < floorDb ? 0.0f : c;
 }
+
+/** One step of both directions of a pair's sums. A function of its own so
+    that the promise that no two rows overlap reaches the vectoriser. */
+void accumulatePair (float* TSL_RESTRICT coveredAB, float* TSL_RESTRICT activeAB,
+                     float* TSL_RESTRICT coveredBA, float* TSL_RESTRICT activeBA,
+                     const float* TSL_RESTRICT levelA, const float* TSL_RESTRICT levelB,
+                     const float* TSL_RESTRICT playingA, const float* TSL_RESTRICT playingB,
+                     size_t bands, float g, float floorDb) noexcept
+{
+    for (size_t i = 0; i < bands; ++i)
+    {
+        coveredAB[i] = g * coveredAB[i] + playingA[i] * cover (levelB[i], levelA[i], floorDb);
+        activeAB[i] = g * activeAB[i] + playingA[i];
+        coveredBA[i] = g * coveredBA[i] + playingB[i] * cover (levelA[i], levelB[i], floorDb);
+        activeBA[i] = g * activeBA[i] + playingB[i];
+    }
+}
 } // namespace
 
 void AnalysisEngine::resetMaskingState() noexcept
@@ -134,23 +151,10 @@ void AnalysisEngine::assess() noexcept
             if (! analysedNow[sb])
                 continue;
 
-            // The four rows never overlap each other or the inputs.
-            float* TSL_RESTRICT coveredAB = pairCoveredSum.data() + pairIndex (a, b, 0);
-            float* TSL_RESTRICT activeAB = pairActiveSum.data() + pairIndex (a, b, 0);
-            float* TSL_RESTRICT coveredBA = pairCoveredSum.data() + pairIndex (b, a, 0);
-            float* TSL_RESTRICT activeBA = pairActiveSum.data() + pairIndex (b, a, 0);
-            const float* TSL_RESTRICT levelA = excitationDb[sa].data();
-            const float* TSL_RESTRICT levelB = excitationDb[sb].data();
-            const float* TSL_RESTRICT playingA = activity[sa].data();
-            const float* TSL_RESTRICT playingB = activity[sb].data();
-
-            for (size_t i = 0; i < n; ++i)
-            {
-                coveredAB[i] = g * coveredAB[i] + playingA[i] * cover (levelB[i], levelA[i], floorDb);
-                activeAB[i] = g * activeAB[i] + playingA[i];
-                coveredBA[i] = g * coveredBA[i] + playingB[i] * cover (levelA[i], levelB[i], floorDb);
-                activeBA[i] = g * activeBA[i] + playingB[i];
-            }
+            accumulatePair (pairCoveredSum.data() + pairIndex (a, b, 0), pairActiveSum.data() + pairIndex (a, b, 0),
+                            pairCoveredSum.data() + pairIndex (b, a, 0), pairActiveSum.data() + pairIndex (b, a, 0),
+                            excitationDb[sa].data(), excitationDb[sb].data(), activity[sa].data(), activity[sb].data(),
+                            n, g, floorDb);
         }
     }
 
