@@ -85,6 +85,31 @@ void AnalysisEngine::buildBands()
         bandHighHz[index] = band.highHz;
         bandResolution[index] = regionResolution[static_cast<size_t> (regionForBand (band.centreHz))];
     }
+
+    for (auto& r : resolutions)
+        r->binsRead = 0;
+
+    for (int j = 0; j < bandCount; ++j)
+    {
+        const auto index = static_cast<size_t> (j);
+        auto& r = *resolutions[static_cast<size_t> (bandResolution[index])];
+        const auto half = r.fftSize / 2;
+        const auto lobeHz = r.binHz * r.lobeHalfWidthBins;
+        const float edgesHz[] = { bandLowHz[index], bandHighHz[index],
+                                  std::min (bandCentreHz[index] - lobeHz, bandLowHz[index]),
+                                  std::max (bandCentreHz[index] + lobeHz, bandHighHz[index]) };
+        auto& readout = bandReadouts[index];
+
+        // Bin k covers positions k .. k + 1, its power spread evenly over them.
+        for (size_t e = 0; e < 4; ++e)
+        {
+            const auto p = std::clamp (static_cast<double> (edgesHz[e]) / r.binHz + 0.5, 0.0, static_cast<double> (half + 1));
+            const auto m = std::min (static_cast<int> (p), half);
+            readout.bin[e] = m;
+            readout.fraction[e] = p - m;
+            r.binsRead = std::max (r.binsRead, m + 1);
+        }
+    }
 }
 
 void AnalysisEngine::buildSpreadMatrix()

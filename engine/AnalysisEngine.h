@@ -155,6 +155,17 @@ public:
     }
 
 private:
+    /** Where a band's edges fall in its spectrum: bin m and the share of it
+        below the edge, for the edges and the widened edges. Fixed per layout. */
+    struct BandReadout
+    {
+        enum Edge { low, high, wideLow, wideHigh };
+        std::array<int, 4> bin;
+        std::array<double, 4> fraction;
+    };
+
+    std::array<BandReadout, kMaxBands> bandReadouts {};
+
     void transformInto (FftResolution& resolution, const float* left, const float* right) noexcept;
     void traceStep (const BandRow& wide, BandRow& trace, BandRow& traceLevelDb) const noexcept;
     void resetBandState() noexcept;

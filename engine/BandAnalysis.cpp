@@ -13,12 +13,12 @@ namespace
 {
 constexpr int channelStereo = 0, channelMid = 1, channelSide = 2, channelLeft = 3, channelRight = 4;
 
-/** Running sums of power[0 .. half] into sums[1 .. half + 1], in double. Four
+/** Running sums of power[0 .. last] into sums[1 .. last + 1], in double. Four
     quarters are summed as independent chains and then joined, which is the
     same sum in another order and four times shorter a dependency chain. */
-void runningSums (const float* power, int half, double* sums) noexcept
+void runningSums (const float* power, int last, double* sums) noexcept
 {
-    const auto count = half + 1;
+    const auto count = last + 1;
     const auto quarter = count / 4;
     sums[0] = 0.0;
 
@@ -88,6 +88,9 @@ void AnalysisEngine::beginHop() noexcept
 
 void AnalysisEngine::transformInto (FftResolution& r, const float* left, const float* right) noexcept
 {
+    if (r.binsRead == 0)
+        return;
+
     const auto n = r.fftSize;
     const auto offset = mainFftSize - n;
     // The transform's scratch never overlaps the input windows.
@@ -96,7 +99,9 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
     const float* TSL_RESTRICT w = r.windowTable.data();
     float* TSL_RESTRICT work = r.workBuffer.data();
     float* TSL_RESTRICT power = r.powerSpectrum.data();
-    const auto half = n / 2;
+    // Bins above the highest one a band reads are never squared nor summed:
+    // the larger sizes serve only the low bands.
+    const auto last = r.binsRead - 1;
     const auto mode = settings.channelMode;
 
     const auto transform = [&] (float leftWeight, float rightWeight, bool accumulate)
@@ -107,7 +112,7 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
         std::fill (work + n, work + 2 * n, 0.0f);
         r.fft.performRealOnlyForwardTransform (work, true);
 
-        for (int k = 1; k <= half; ++k)
+        for (int k = 1; k <= last; ++k)
         {
             const auto re = work[2 * k];
             const auto im = work[2 * k + 1];
@@ -163,7 +168,7 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
         }
     }
 
-    runningSums (power, half, r.cumulativePower.data());
+    runningSums (power, last, r.cumulativePower.data());
 }
 
 void AnalysisEngine::analyseBlock (const float* left, const float* right, float gain, float* bandOut, float* wideOut) noexcept
@@ -171,12 +176,13 @@ void AnalysisEngine::analyseBlock (const float* left, const float* right, float 
     for (auto& resolution : resolutions)
         transformInto (*resolution, left, right);
 
-    // A NaN or infinite sample makes its transform's total power non-finite.
-    // It is then analysed as silence, so that one bad sample cannot poison a
-    // track's coverage history for good; clean windows pay one test per size.
+    // A NaN or infinite sample reaches every bin of its transform, so the
+    // power summed over the bins read is non-finite. The window is then
+    // analysed as silence, so that one bad sample cannot poison a track's
+    // coverage history for good; clean windows pay one test per size.
     const auto isClean = [] (const std::unique_ptr<FftResolution>& r)
     {
-        return std::isfinite (r->cumulativePower[static_cast<size_t> (r->fftSize / 2 + 1)]);
+        return std::isfinite (r->cumulativePower[static_cast<size_t> (r->binsRead)]);
     };
 
     if (! std::all_of (resolutions.begin(), resolutions.end(), isClean))
@@ -200,36 +206,26 @@ void AnalysisEngine::analyseBlock (const float* left, const float* right, float 
     {
         const auto index = static_cast<size_t> (j);
         const auto& r = *resolutions[static_cast<size_t> (bandResolution[index])];
-        const auto half = r.fftSize / 2;
         const auto* sums = r.cumulativePower.data();
         const auto* power = r.powerSpectrum.data();
+        const auto& readout = bandReadouts[index];
 
-        // Bin k covers positions k .. k + 1, its power spread evenly over them.
-        const auto position = [&] (float frequencyHz)
+        const auto cumulative = [&] (BandReadout::Edge e)
         {
-            return std::clamp (static_cast<double> (frequencyHz) / r.binHz + 0.5, 0.0, static_cast<double> (half + 1));
+            const auto m = static_cast<size_t> (readout.bin[e]);
+            return sums[m] + static_cast<double> (power[m]) * readout.fraction[e];
         };
 
-        const auto cumulative = [&] (double p)
+        const auto powerBetween = [&] (BandReadout::Edge low, BandReadout::Edge high)
         {
-            const auto m = std::min (static_cast<int> (p), half);
-            return sums[m] + static_cast<double> (power[m]) * (p - m);
-        };
-
-        const auto powerBetween = [&] (float lowHz, float highHz)
-        {
-            const auto difference = cumulative (position (highHz)) - cumulative (position (lowHz));
+            const auto difference = cumulative (high) - cumulative (low);
             return static_cast<float> (std::max (difference, 0.0) * r.powerScale * gainSquared);
         };
 
-        bandOut[j] = powerBetween (bandLowHz[index], bandHighHz[index]);
+        bandOut[j] = powerBetween (BandReadout::low, BandReadout::high);
 
         if (wideOut != nullptr)
-        {
-            const auto lobeHz = r.binHz * r.lobeHalfWidthBins;
-            wideOut[j] = powerBetween (std::min (bandCentreHz[index] - lobeHz, bandLowHz[index]),
-                                       std::max (bandCentreHz[index] + lobeHz, bandHighHz[index]));
-        }
+            wideOut[j] = powerBetween (BandReadout::wideLow, BandReadout::wideHigh);
     }
 }
 

@@ -23,6 +23,10 @@ struct FftResolution
     float powerScale;
     float binHz;
     float lobeHalfWidthBins;
+
+    /** Bins 0 … binsRead − 1 are the ones the bands of this size read; the
+        power spectrum and its running sums stop there. 0: no band uses it. */
+    int binsRead = 0;
 };
 
 } // namespace tsl

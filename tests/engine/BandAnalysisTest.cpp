@@ -179,19 +179,38 @@ TEST (BandAnalysis, BandsNarrowerThanABinTakeTheirShareAndBandsAboveTheTopTakeNo
 
 TEST (BandAnalysis, NonFiniteSamplesAreAnalysedAsSilence)
 {
-    auto engine = configured (48000.0, {});
-    auto w = sine (8192, 1000.0, 48000.0, 0.5f, 0.25f);
-    auto zeroed = w;
-    w.left[4000] = std::numeric_limits<float>::quiet_NaN();
-    w.right[8191] = std::numeric_limits<float>::infinity();
-    zeroed.left[4000] = 0.0f;
-    zeroed.right[8191] = 0.0f;
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
 
-    const auto bad = bandsOf (*engine, w);
-    EXPECT_EQ (bad, bandsOf (*engine, zeroed));
+    // Sample 0 and 4000 reach only the 8192-point transform (whose bands read
+    // its lowest bins only), 8191 all three; Hann weights sample 0 with zero.
+    const struct
+    {
+        size_t index;
+        float value;
+        int window;
+    } cases[] = {
+        { 4000, nan, blackmanHarrisWindow }, { 8191, inf, blackmanHarrisWindow },
+        { 0, -inf, blackmanHarrisWindow },   { 0, inf, hannWindow },
+        { 6000, nan, flatTopWindow },
+    };
 
-    for (const auto p : bad)
-        ASSERT_TRUE (std::isfinite (p));
+    for (const auto& c : cases)
+    {
+        EngineSettings s;
+        s.windowType = c.window;
+        auto engine = configured (48000.0, s);
+        auto w = sine (8192, 1000.0, 48000.0, 0.5f, 0.25f);
+        auto zeroed = w;
+        w.left[c.index] = c.value;
+        zeroed.left[c.index] = 0.0f;
+
+        const auto bad = bandsOf (*engine, w);
+        EXPECT_EQ (bad, bandsOf (*engine, zeroed)) << c.index << " " << c.value;
+
+        for (const auto p : bad)
+            ASSERT_TRUE (std::isfinite (p));
+    }
 }
 
 TEST (BandAnalysis, TraceBallisticsFollowTheTraceSpeed)
@@ -267,7 +286,10 @@ TEST (BandAnalysis, FftEngineMatchesADirectTransform)
         largest = std::max (largest, reference[static_cast<size_t> (k)]);
     }
 
-    for (int k = 1; k <= n / 2; ++k)
+    // The spectrum is computed up to the top band's widened edge, not beyond.
+    ASSERT_GT (r.binsRead, n / 2 * 8 / 10);
+
+    for (int k = 1; k < r.binsRead; ++k)
         ASSERT_NEAR (r.powerSpectrum[static_cast<size_t> (k)], reference[static_cast<size_t> (k)], largest * 1e-5) << k;
 
     EXPECT_EQ (r.powerSpectrum[0], 0.0f);
