@@ -26,6 +26,20 @@ inline float cover (float maskerDb, float maskedDb, float floorDb) noexcept
     return maskerDb < floorDb ? 0.0f : c;
 }
 
+/** One step of a track's sums against the rest, whose excitation is the
+    total less the track's own. */
+void accumulateRest (float* TSL_RESTRICT covered, float* TSL_RESTRICT active, const float* TSL_RESTRICT total,
+                     const float* TSL_RESTRICT own, const float* TSL_RESTRICT ownDb, const float* TSL_RESTRICT playing,
+                     size_t bands, float g, float floorDb) noexcept
+{
+    for (size_t i = 0; i < bands; ++i)
+    {
+        const auto otherDb = powerToDb (std::max (total[i] - own[i], 0.0f));
+        covered[i] = g * covered[i] + playing[i] * cover (otherDb, ownDb[i], floorDb);
+        active[i] = g * active[i] + playing[i];
+    }
+}
+
 /** One step of both directions of a pair's sums. A function of its own so
     that the promise that no two rows overlap reaches the vectoriser. */
 void accumulatePair (float* TSL_RESTRICT coveredAB, float* TSL_RESTRICT activeAB,
@@ -96,7 +110,6 @@ void AnalysisEngine::assess() noexcept
 
         auto& exc = excitation[slot];
         const auto& power = bandPower[slot];
-        auto loudest = silenceDb;
 
         for (size_t i = 0; i < n; ++i)
         {
@@ -107,11 +120,20 @@ void AnalysisEngine::assess() noexcept
                 sum += weights[j] * power[j];
 
             exc[i] = std::max (decay * exc[i], sum);
+        }
+
+        auto loudest = silenceDb;
+
+        // Row loops without a nested loop, so that they vectorise.
+        for (size_t i = 0; i < n; ++i)
+        {
             totalExcitation[i] += exc[i];
             excitationDb[slot][i] = powerToDb (exc[i]);
             weightedDb[slot][i] = excitationDb[slot][i] + weightOffsetDb[i];
-            loudest = std::max (loudest, weightedDb[slot][i]);
         }
+
+        for (size_t i = 0; i < n; ++i)
+            loudest = std::max (loudest, weightedDb[slot][i]);
 
         updateTrace (s);
         peakWeightedDb[slot] = std::max (peakWeightedDb[slot] - peakFallDbPerSecond * t, loudest);
@@ -121,9 +143,9 @@ void AnalysisEngine::assess() noexcept
 
         for (size_t i = 0; i < n; ++i)
         {
-            const auto playing = excitationDb[slot][i] < floorDb
-                                   ? 0.0f
-                                   : std::clamp ((weightedDb[slot][i] - silentBelowDb) / divisor, 0.0f, 1.0f);
+            // Computed whatever the floor says, so that the select vectorises.
+            const auto level = std::min (std::max ((weightedDb[slot][i] - silentBelowDb) / divisor, 0.0f), 1.0f);
+            const auto playing = excitationDb[slot][i] < floorDb ? 0.0f : level;
             activity[slot][i] = playing;
             heldActivity[slot][i] = std::max (g * heldActivity[slot][i], playing);
         }
@@ -136,13 +158,8 @@ void AnalysisEngine::assess() noexcept
         if (! analysedNow[sa])
             continue;
 
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto otherDb = powerToDb (std::max (totalExcitation[i] - excitation[sa][i], 0.0f));
-            const auto c = cover (otherDb, excitationDb[sa][i], floorDb);
-            restCoveredSum[sa][i] = g * restCoveredSum[sa][i] + activity[sa][i] * c;
-            restActiveSum[sa][i] = g * restActiveSum[sa][i] + activity[sa][i];
-        }
+        accumulateRest (restCoveredSum[sa].data(), restActiveSum[sa].data(), totalExcitation.data(),
+                        excitation[sa].data(), excitationDb[sa].data(), activity[sa].data(), n, g, floorDb);
 
         for (int b = a + 1; b < kNumSlots; ++b)
         {
