@@ -76,6 +76,10 @@ public:
     /** [analysis thread] How much of its playing time band i of slot a is covered by slot b, 0..1. */
     float coverage (int masked, int masker, int band) const noexcept;
 
+    /** [analysis thread] coverage (masked, masker, i), or coverageAgainstRest (masked, i)
+        when masker is negative, for every band i, into out[0 … bandCount − 1]. */
+    void coverageCurve (int masked, int masker, float* out) const noexcept;
+
     /** [analysis thread] The worst coverage of a pair, in either direction, over all bands. */
     float pairWorst (int a, int b) const noexcept;
 
@@ -181,7 +185,6 @@ private:
     };
 
     void findRuns (int a, int b, RunList& runs) const noexcept;
-    float coverageFrom (float coveredSum, float activeSum, float held, int band) const noexcept;
     void buildResolutions();
     void buildBands();
     void buildSpreadMatrix();

@@ -53,9 +53,16 @@ int AnalysisEngine::buildFlaggedList (const int32_t* slots, int count, int focus
 void AnalysisEngine::findRuns (int a, int b, RunList& runs) const noexcept
 {
     BandRow curve {};
+    coverageCurve (a, b, curve.data());
 
-    for (int i = 0; i < bandCount; ++i)
-        curve[static_cast<size_t> (i)] = b < 0 ? coverageAgainstRest (a, i) : std::max (coverage (a, b, i), coverage (b, a, i));
+    if (b >= 0)
+    {
+        BandRow reverse {};
+        coverageCurve (b, a, reverse.data());
+
+        for (size_t i = 0; i < static_cast<size_t> (bandCount); ++i)
+            curve[i] = std::max (curve[i], reverse[i]);
+    }
 
     const auto gap = bandsPerOctave (settings.bandsIndex) / 6;
     const auto t1 = gradeThreshold (1);

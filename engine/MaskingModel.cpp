@@ -26,6 +26,25 @@ inline float cover (float maskerDb, float maskedDb, float floorDb) noexcept
     return maskerDb < floorDb ? 0.0f : c;
 }
 
+/** The share of a band's playing time that is covered, weighted by how much
+    it still plays and by the band's weighting; 0 before any playing. Full
+    weight only after about 0.15 s of full playing has accumulated. */
+inline float coverageOf (float coveredSum, float activeSum, float held, float weight, float hopSeconds) noexcept
+{
+    // The quotient is computed even when it is discarded, so that rows of
+    // this function vectorise; a zero sum then gives a discarded NaN.
+    const auto ramp = std::min (1.0f, activeSum * hopSeconds / rampSeconds);
+    const auto value = std::min (1.0f, coveredSum / activeSum * held * ramp * weight);
+    return activeSum < AnalysisEngine::kMinimumActiveSum ? 0.0f : value;
+}
+
+void coverageRow (const float* TSL_RESTRICT covered, const float* TSL_RESTRICT active, const float* TSL_RESTRICT held,
+                  const float* TSL_RESTRICT weight, float hopSeconds, size_t bands, float* TSL_RESTRICT out) noexcept
+{
+    for (size_t i = 0; i < bands; ++i)
+        out[i] = coverageOf (covered[i], active[i], held[i], weight[i], hopSeconds);
+}
+
 /** One step of a track's sums against the rest, whose excitation is the
     total less the track's own. */
 void accumulateRest (float* TSL_RESTRICT covered, float* TSL_RESTRICT active, const float* TSL_RESTRICT total,
@@ -212,36 +231,37 @@ void AnalysisEngine::resetSlot (int slot) noexcept
     peakWeightedDb[s] = silenceDb;
 }
 
-float AnalysisEngine::coverageFrom (float coveredSum, float activeSum, float held, int band) const noexcept
-{
-    if (activeSum < AnalysisEngine::kMinimumActiveSum)
-        return 0.0f;
-
-    // Full weight only after about 0.15 s of full playing has accumulated.
-    const auto ramp = std::min (1.0f, activeSum * hopSeconds / rampSeconds);
-    return std::min (1.0f, coveredSum / activeSum * held * ramp * weightFactor[static_cast<size_t> (band)]);
-}
-
 float AnalysisEngine::coverageAgainstRest (int a, int band) const noexcept
 {
     const auto s = static_cast<size_t> (a);
     const auto i = static_cast<size_t> (band);
-    return coverageFrom (restCoveredSum[s][i], restActiveSum[s][i], heldActivity[s][i], band);
+    return coverageOf (restCoveredSum[s][i], restActiveSum[s][i], heldActivity[s][i], weightFactor[i], hopSeconds);
 }
 
 float AnalysisEngine::coverage (int masked, int masker, int band) const noexcept
 {
     const auto index = pairIndex (masked, masker, band);
-    return coverageFrom (pairCoveredSum[index], pairActiveSum[index],
-                         heldActivity[static_cast<size_t> (masked)][static_cast<size_t> (band)], band);
+    const auto i = static_cast<size_t> (band);
+    return coverageOf (pairCoveredSum[index], pairActiveSum[index], heldActivity[static_cast<size_t> (masked)][i], weightFactor[i], hopSeconds);
+}
+
+void AnalysisEngine::coverageCurve (int masked, int masker, float* out) const noexcept
+{
+    const auto s = static_cast<size_t> (masked);
+    const auto* covered = masker < 0 ? restCoveredSum[s].data() : pairCoveredSum.data() + pairIndex (masked, masker, 0);
+    const auto* active = masker < 0 ? restActiveSum[s].data() : pairActiveSum.data() + pairIndex (masked, masker, 0);
+    coverageRow (covered, active, heldActivity[s].data(), weightFactor.data(), hopSeconds, static_cast<size_t> (bandCount), out);
 }
 
 float AnalysisEngine::pairWorst (int a, int b) const noexcept
 {
+    BandRow ab, ba;
+    coverageCurve (a, b, ab.data());
+    coverageCurve (b, a, ba.data());
     float worst = 0.0f;
 
-    for (int i = 0; i < bandCount; ++i)
-        worst = std::max ({ worst, coverage (a, b, i), coverage (b, a, i) });
+    for (size_t i = 0; i < static_cast<size_t> (bandCount); ++i)
+        worst = std::max ({ worst, ab[i], ba[i] });
 
     return worst;
 }

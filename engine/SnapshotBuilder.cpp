@@ -49,11 +49,8 @@ void fillSnapshot (const AnalysisEngine& engine,
             pair.slotA = a;
             pair.slotB = b;
 
-            for (int band = 0; band < engine.bandCount; ++band)
-            {
-                pair.coverageAB[static_cast<size_t> (band)] = engine.coverage (a, b, band);
-                pair.coverageBA[static_cast<size_t> (band)] = engine.coverage (b, a, band);
-            }
+            engine.coverageCurve (a, b, pair.coverageAB.data());
+            engine.coverageCurve (b, a, pair.coverageBA.data());
         }
 
     out.focusOn = focusOn;
@@ -63,8 +60,7 @@ void fillSnapshot (const AnalysisEngine& engine,
     {
         engine.restLevelsDb (out.focusSlot, out.restLevelDb.data());
 
-        for (int band = 0; band < engine.bandCount; ++band)
-            out.focusCoverage[static_cast<size_t> (band)] = engine.coverageAgainstRest (out.focusSlot, band);
+        engine.coverageCurve (out.focusSlot, -1, out.focusCoverage.data());
     }
 
     for (int i = 0; i < kSnapshotSlots; ++i)

@@ -204,3 +204,53 @@ TEST (MaskingModel, LoudestBandAndTheRestsLevels)
     engine->restLevelsDb (4, levels.data());
     EXPECT_NEAR (levels[band], powerToDb (engine->tracePower[7][band]), 1e-5f);
 }
+
+// The whole-row queries the flagged list and the snapshot use must give the
+// band queries' values exactly, silent bands (no playing yet: 0) included.
+TEST (MaskingModel, CoverageCurvesEqualTheBandQueries)
+{
+    auto engine = std::make_unique<AnalysisEngine>();
+    engine->reconfigure (48000.0, {});
+    juce::Random random (5);
+
+    for (int i = 0; i < 40; ++i)
+    {
+        engine->beginHop();
+
+        for (int slot : { 2, 7, 9 })
+        {
+            // Slot 9 joins late, so its pair sums differ from its sums against the rest.
+            if (slot == 9 && i < 15)
+                continue;
+
+            auto& row = engine->bandPower[static_cast<size_t> (slot)];
+            row.fill (0.0f);
+
+            for (int b = 0; b < engine->bandCount / 2; ++b)
+                row[static_cast<size_t> (b)] = random.nextFloat() * random.nextFloat() * 0.1f;
+
+            engine->widePower[static_cast<size_t> (slot)] = row;
+            engine->analysedNow[static_cast<size_t> (slot)] = true;
+        }
+
+        engine->assess();
+    }
+
+    AnalysisEngine::BandRow curve {};
+    int nonZero = 0;
+
+    for (const auto& [masked, masker] : { std::pair { 2, 7 }, { 7, 2 }, { 9, 2 }, { 2, 9 }, { 7, -1 }, { 9, -1 } })
+    {
+        engine->coverageCurve (masked, masker, curve.data());
+
+        for (int b = 0; b < engine->bandCount; ++b)
+        {
+            const auto expected = masker < 0 ? engine->coverageAgainstRest (masked, b) : engine->coverage (masked, masker, b);
+            ASSERT_EQ (curve[static_cast<size_t> (b)], expected) << masked << " " << masker << " " << b;
+            nonZero += expected > 0.0f ? 1 : 0;
+        }
+    }
+
+    EXPECT_GT (nonZero, 100);
+    EXPECT_EQ (curve[static_cast<size_t> (engine->bandCount - 1)], 0.0f);
+}
