@@ -17,12 +17,19 @@ constexpr float rampSeconds = 0.15f;
 constexpr float integrationSeconds[] = { 0.5f, 1.0f, 2.0f, 4.0f, 8.0f };
 constexpr int holdIndex = 5;
 
+/** x limited to 0..1, branch-free and written in the form that vectorises to
+    the fewest instructions (std::clamp's form costs twice as many). */
+inline float clampToUnit (float x) noexcept
+{
+    x = x < 1.0f ? x : 1.0f;
+    return 0.0f < x ? x : 0.0f;
+}
+
 /** How much a masker at maskerDb covers a masked band at maskedDb: none from
     12 dB below, 0.8 at equal level, all from 3 dB above; nothing under the floor. */
 inline float cover (float maskerDb, float maskedDb, float floorDb) noexcept
 {
-    // Branch-free, so the pair loops vectorise.
-    const auto c = std::min (std::max ((maskerDb - maskedDb + 12.0f) * (1.0f / 15.0f), 0.0f), 1.0f);
+    const auto c = clampToUnit ((maskerDb - maskedDb + 12.0f) * (1.0f / 15.0f));
     return maskerDb < floorDb ? 0.0f : c;
 }
 
@@ -163,7 +170,7 @@ void AnalysisEngine::assess() noexcept
         for (size_t i = 0; i < n; ++i)
         {
             // Computed whatever the floor says, so that the select vectorises.
-            const auto level = std::min (std::max ((weightedDb[slot][i] - silentBelowDb) / divisor, 0.0f), 1.0f);
+            const auto level = clampToUnit ((weightedDb[slot][i] - silentBelowDb) / divisor);
             const auto playing = excitationDb[slot][i] < floorDb ? 0.0f : level;
             activity[slot][i] = playing;
             heldActivity[slot][i] = std::max (g * heldActivity[slot][i], playing);
