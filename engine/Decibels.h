@@ -23,7 +23,8 @@ inline float powerToDb (float power) noexcept
 
     // x = 2^e × m with m in [√½, √2), so that ln m stays small.
     constexpr std::int32_t sqrtHalfBits = 0x3f3504f3;
-    const auto shifted = bits - sqrtHalfBits;
+    // Unsigned, so that no input (not even a negative one) can overflow.
+    const auto shifted = static_cast<std::int32_t> (static_cast<std::uint32_t> (bits) - static_cast<std::uint32_t> (sqrtHalfBits));
     const auto exponent = static_cast<float> (shifted >> 23);
     const std::int32_t mantissaBits = (shifted & 0x007fffff) + sqrtHalfBits;
     float m;
