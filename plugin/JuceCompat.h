@@ -16,4 +16,14 @@ inline juce::String trackName (const juce::AudioProcessor::TrackProperties& prop
 #endif
 }
 
+/** A font by family, style and height, with the framework's defaults for everything else. */
+inline juce::Font makeFont (const juce::String& family, const juce::String& style, float height)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return juce::Font (juce::FontOptions (family, style, height));
+#else
+    return juce::Font (family, style, height);
+#endif
+}
+
 } // namespace juce_compat

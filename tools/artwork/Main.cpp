@@ -1,0 +1,78 @@
+#include "Artwork.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+namespace
+{
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    const auto temporary = file.getSiblingFile (file.getFileName() + ".partial");
+    {
+        juce::FileOutputStream stream (temporary);
+
+        if (! stream.openedOk() || ! stream.setPosition (0) || ! stream.truncate().wasOk())
+            return false;
+
+        if (! juce::PNGImageFormat().writeImageToStream (image, stream))
+            return false;
+    }
+    return temporary.moveFileTo (file);
+}
+
+int usage()
+{
+    std::cerr << "usage: tessaloom_artwork RESOURCES_DIR [CONTACT_SHEET.png FONT.ttf]\n";
+    return 2;
+}
+} // namespace
+
+/** Draws the panel's forty images into RESOURCES_DIR as SHORTNAME.png and,
+    when asked, a contact sheet of all of them labelled in the given font. */
+int main (int argc, char** argv)
+{
+    if (argc != 2 && argc != 4)
+        return usage();
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const juce::File resources (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+
+    if (! resources.isDirectory())
+    {
+        std::cerr << "tessaloom_artwork: no folder " << resources.getFullPathName() << '\n';
+        return 2;
+    }
+
+    const auto images = art::renderAllArtwork();
+
+    for (const auto& named : images)
+        if (! writePng (named.image, resources.getChildFile (named.name + ".png")))
+        {
+            std::cerr << "tessaloom_artwork: cannot write " << named.name << ".png\n";
+            return 1;
+        }
+
+    if (argc == 4)
+    {
+        juce::MemoryBlock fontData;
+
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]).loadFileAsData (fontData))
+        {
+            std::cerr << "tessaloom_artwork: cannot read " << argv[3] << '\n';
+            return 2;
+        }
+
+        const auto typeface = juce::Typeface::createSystemTypefaceFor (fontData.getData(), fontData.getSize());
+        const auto sheet = art::paintContactSheet (images, juce::Font (typeface).withHeight (14.0f));
+
+        if (! writePng (sheet, juce::File::getCurrentWorkingDirectory().getChildFile (argv[2])))
+        {
+            std::cerr << "tessaloom_artwork: cannot write " << argv[2] << '\n';
+            return 1;
+        }
+    }
+
+    std::cout << images.size() << " images written to " << resources.getFullPathName() << '\n';
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "ui/ChoiceWindow.h"
+
+#include "ui/FilmKnob.h"
+#include "ui/PanelFonts.h"
+#include "ui/Palette.h"
+
+namespace tsl::ui
+{
+
+ChoiceWindow::ChoiceWindow() = default;
+
+void ChoiceWindow::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+
+    if (auto* bound = getParameter())
+    {
+        g.setColour (palette::lcdInk);
+        g.setFont (makePanelFont ("Medium", 11.6f));
+        g.drawText (bound->getCurrentValueAsText(), juce::Rectangle<float> (7.0f, 0.0f, juce::jmax (juce::jmax (w - 7.0f, 0.0f) - 16.0f, 0.0f), h),
+                    juce::Justification::centredLeft, false);
+    }
+
+    juce::Path mark;
+    mark.addTriangle (w - 12.7f, h / 2 - 1.3f, w - 6.3f, h / 2 - 1.3f, w - 9.5f, h / 2 + 2.9f);
+    g.setColour (palette::sage);
+    g.fillPath (mark);
+}
+
+void ChoiceWindow::mouseDown (const juce::MouseEvent&)
+{
+    auto* bound = getParameter();
+
+    if (bound == nullptr)
+        return;
+
+    inspect();
+    juce::PopupMenu menu;
+    const auto choices = bound->getAllValueStrings();
+    const int current = stepIndex();
+
+    for (int i = 0; i < choices.size(); ++i)
+        menu.addItem (i + 1, choices[i], true, i == current);
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
+                        [safe = juce::Component::SafePointer<ChoiceWindow> (this)] (int result)
+                        {
+                            if (safe != nullptr)
+                                safe->choiceMade (result);
+                        });
+}
+
+void ChoiceWindow::choiceMade (int itemId)
+{
+    if (itemId >= 1)
+        setStepIndex (itemId - 1);
+}
+
+void ChoiceWindow::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    stepByWheel (*this, wheelAccumulator, wheel.deltaY);
+}
+
+} // namespace tsl::ui

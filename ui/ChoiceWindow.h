@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/ParamWidget.h"
+
+namespace tsl::ui
+{
+
+/**
+    An LCD window that shows a choice parameter's current choice and, when
+    clicked, lists all of them.
+
+    [message thread]
+*/
+class ChoiceWindow : public ParamWidget
+{
+public:
+    ChoiceWindow();
+
+    /** The list's answer: item r (from 1) picks choice r - 1; 0 (dismissed) changes nothing. */
+    void choiceMade (int itemId);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+
+private:
+    float wheelAccumulator = 0.0f;
+};
+
+} // namespace tsl::ui

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+
+/** Every fixed rectangle of the two panel faces, in logical pixels. The
+    artwork generator cuts the faceplate windows and knob wells from the same
+    table that places the components, so the two cannot drift apart. */
+namespace tsl::ui::layout
+{
+
+struct Box
+{
+    float x, y, w, h;
+
+    constexpr float right() const noexcept { return x + w; }
+    constexpr float bottom() const noexcept { return y + h; }
+    constexpr Box expanded (float d) const noexcept { return { x - d, y - d, w + 2 * d, h + 2 * d }; }
+};
+
+struct Point
+{
+    float x, y;
+};
+
+struct NamedBox
+{
+    const char* key;
+    Box bounds;
+};
+
+enum class Face
+{
+    analyzer = 0,
+    tap = 1
+};
+
+inline constexpr Box analyzerFace { 0, 0, 1280, 800 };
+inline constexpr Box tapFace { 0, 0, 560, 250 };
+
+//==============================================================================
+// Analyzer face
+
+inline constexpr Box helpWindow { 350, 12, 690, 44 };
+inline constexpr Box screen { 38, 88, 904, 476 };
+/** The bezel around the screen's window. */
+inline constexpr Box screenBezel = screen.expanded (10);
+inline constexpr float screenCornerSize = 7;
+
+/** The LCD windows of the bottom row that open a list of choices. */
+inline constexpr std::array<NamedBox, 6> choiceWindows { {
+    { "integ", { 34, 750, 92, 22 } },
+    { "res", { 354, 750, 96, 22 } },
+    { "rate", { 460, 750, 84, 22 } },
+    { "bands", { 554, 750, 90, 22 } },
+    { "window", { 654, 750, 136, 22 } },
+    { "channel", { 826, 750, 110, 22 } },
+} };
+
+inline constexpr Box bandReadout { 1036, 750, 150, 22 };
+
+/** A key's component is its cap grown by this margin, which holds the image's shadow. */
+inline constexpr float keyShadowMargin = 8;
+inline constexpr Box resetKeyCap { 146, 748, 60, 26 };
+inline constexpr Box noneKeyCap { 1076, 527, 60, 26 };
+inline constexpr Box worstKeyCap { 1150, 527, 60, 26 };
+inline constexpr Box auditionKeyCap { 1036, 640, 96, 44 };
+
+inline constexpr Point powerLamp { 1244, 34 };
+inline constexpr Point auditionLamp { 1084, 624 };
+
+inline constexpr int trackRows = 16;
+
+/** Rows 0 to 7 fill the left column top to bottom, rows 8 to 15 the right one. */
+constexpr Box trackKey (int row) noexcept
+{
+    return { 976.0f + 138.0f * static_cast<float> (row / 8), 99.0f + 50.0f * static_cast<float> (row % 8), 46, 40 };
+}
+
+constexpr Box trackStrip (int row) noexcept
+{
+    return { 1022.0f + 138.0f * static_cast<float> (row / 8), 104.0f + 50.0f * static_cast<float> (row % 8), 92, 30 };
+}
+
+//==============================================================================
+// Tap face
+
+inline constexpr Box tapName { 24, 76, 230, 32 };
+inline constexpr Box tapNameEditor { 26, 78, 226, 28 };
+inline constexpr Box colourKey { 262, 72, 46, 40 };
+inline constexpr Box tapMeter { 24, 138, 276, 16 };
+inline constexpr Box trimReadout { 330, 200, 72, 22 };
+inline constexpr Point linkedLamp { 44, 198 };
+
+} // namespace tsl::ui::layout

@@ -1,0 +1,30 @@
+#include "ui/PanelLookAndFeel.h"
+
+#include "ui/EmbeddedTypefaces.h"
+
+namespace tsl::ui
+{
+
+PanelLookAndFeel::PanelLookAndFeel()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (this);
+}
+
+PanelLookAndFeel::~PanelLookAndFeel()
+{
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == this)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+
+    // A later lookup of the embedded families must come back to a look-and-feel that knows them.
+    juce::Typeface::clearTypefaceCache();
+}
+
+juce::Typeface::Ptr PanelLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (auto face = embedded::typefaceFor (font.getTypefaceName(), font.getTypefaceStyle()))
+        return face;
+
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+} // namespace tsl::ui
