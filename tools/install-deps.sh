@@ -12,7 +12,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     binutils
-    fonts-liberation2
+    fonts-liberation2 fonts-dejavu-core
 )
 
 missing=()

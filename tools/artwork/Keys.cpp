@@ -35,7 +35,7 @@ juce::Image paintKey (int width, int height, juce::Rectangle<float> cap, const K
     g.fillPath (hole);
 
     if (lit)
-        glow (g, body, look.glowColour.withAlpha (0.85f), 7.0f);
+        glow (g, body, look.glowColour, 8.0f);
 
     dropShadow (g, body, juce::Colours::black.withAlpha (pressed ? 0.55f : 0.7f), pressed ? 1.5f : 4.0f, { 0.0f, pressed ? 1.0f : 4.0f });
     g.setColour (look.wall.darker (pressed ? 0.3f : 0.0f));
