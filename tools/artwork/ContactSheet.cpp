@@ -40,7 +40,7 @@ juce::Image paintContactSheet (const std::vector<NamedImage>& images, const juce
     for (const auto& named : images)
     {
         auto view = sheetView (named.image);
-        const float scale = juce::jmin (1.0f, static_cast<float> (width - 2 * margin) / static_cast<float> (view.getWidth()) * (view.getWidth() > 1200 ? 0.5f : 1.0f));
+        const float scale = juce::jmin (1.0f, static_cast<float> (width - 2 * margin) / static_cast<float> (view.getWidth()));
         const auto w = juce::roundToInt (static_cast<float> (view.getWidth()) * scale);
         const auto h = juce::roundToInt (static_cast<float> (view.getHeight()) * scale);
         const int cellWidth = juce::jmax (w, juce::roundToInt (labelFont.getStringWidthFloat (named.name)) + 4);
