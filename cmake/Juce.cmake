@@ -36,3 +36,12 @@ target_link_libraries (tessaloom_juce_settings INTERFACE
 # of the project's own files do not apply to them.
 target_include_directories (tessaloom_juce_settings SYSTEM INTERFACE
     "$<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>")
+
+# The same for code that draws: the panel's look and the analysis screen.
+add_library (tessaloom_juce_gui_headers INTERFACE)
+target_link_libraries (tessaloom_juce_gui_headers INTERFACE tessaloom_juce_headers)
+target_compile_definitions (tessaloom_juce_gui_headers INTERFACE
+    JUCE_MODULE_AVAILABLE_juce_events=1
+    JUCE_MODULE_AVAILABLE_juce_data_structures=1
+    JUCE_MODULE_AVAILABLE_juce_graphics=1
+    JUCE_MODULE_AVAILABLE_juce_gui_basics=1)

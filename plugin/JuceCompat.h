@@ -1,10 +1,16 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_graphics/juce_graphics.h>
+
+#if JUCE_MODULE_AVAILABLE_juce_audio_processors
+ #include <juce_audio_processors/juce_audio_processors.h>
+#endif
 
 // The one place where JUCE 7 and JUCE 8 differ for this code base.
 namespace juce_compat
 {
+
+#if JUCE_MODULE_AVAILABLE_juce_audio_processors
 
 /** The host's track name, empty when the host did not supply one. */
 inline juce::String trackName (const juce::AudioProcessor::TrackProperties& properties)
@@ -15,6 +21,7 @@ inline juce::String trackName (const juce::AudioProcessor::TrackProperties& prop
     return properties.name;
 #endif
 }
+#endif
 
 /** A font by family, style and height, with the framework's defaults for everything else. */
 inline juce::Font makeFont (const juce::String& family, const juce::String& style, float height)

@@ -1,5 +1,6 @@
 #include "tools/cli/CliOptions.h"
 
+#include "engine/AnalysisSnapshot.h"
 #include "plugin/ParameterChoices.h"
 #include "tools/cli/CliError.h"
 
@@ -94,10 +95,32 @@ int failOnGrade (const juce::String& value)
     fail ("--fail-on must be crowded or masking, not \"" + value + "\"");
 }
 
+int pngScale (const juce::String& value)
+{
+    if (value.trim() == "1" || value.trim() == "2")
+        return value.trim().getIntValue();
+
+    fail ("--png-scale must be 1 or 2, not \"" + value + "\"");
+}
+
+int selectedEntry (const juce::String& value)
+{
+    const auto trimmed = value.trim();
+
+    if (trimmed.equalsIgnoreCase ("none"))
+        return 0;
+
+    if (trimmed.containsOnly ("0123456789") && trimmed.isNotEmpty() && trimmed.length() <= 2)
+        if (const int entry = trimmed.getIntValue(); entry >= 1 && entry <= kMaxFlaggedBands)
+            return entry;
+
+    fail ("--select must be a flagged entry from 1 to " + juce::String (kMaxFlaggedBands) + " or none, not \"" + value + "\"");
+}
+
 const juce::StringArray optionsWithValue {
     "--name", "--precision", "--sensitivity", "--depth", "--floor", "--integration", "--resolution",
     "--time-resolution", "--bands", "--window", "--multi-res", "--spread", "--weighting", "--channel",
-    "--trace-speed", "--focus", "--tick", "--json", "--fail-on"
+    "--trace-speed", "--focus", "--tick", "--json", "--fail-on", "--png", "--png-scale", "--select"
 };
 } // namespace
 
@@ -166,6 +189,12 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
             options.jsonPath = value;
         else if (argument == "--fail-on")
             options.failOnGrade = failOnGrade (value);
+        else if (argument == "--png")
+            options.pngPath = value;
+        else if (argument == "--png-scale")
+            options.pngScale = pngScale (value);
+        else if (argument == "--select")
+            options.select = selectedEntry (value);
         else if (optionsWithValue.contains (argument))
             single.set (argument, value);
         else if (argument.startsWith ("-") && argument != "-")
@@ -250,6 +279,12 @@ Stems and report:
   --json FILE             also write the whole report as JSON to FILE
   --fail-on GRADE         exit 3 when a clash of GRADE or worse is flagged:
                           crowded or masking
+  --png FILE              also draw the analyzer's screen at the end of the
+                          song into FILE, as a PNG
+  --png-scale 1|2         pixels per screen pixel (default 2, for sharp
+                          high-density displays)
+  --select N|none         the flagged entry selected on that screen, whose
+                          advice the hint line shows (default 1)
 Analysis settings (the panel's names and values):
   --precision P           DRAFT, STANDARD (default), FINE, MAXIMUM
   --resolution R          23 Hz, 12 Hz, 5.9 Hz, 2.9 Hz, 1.5 Hz, 0.7 Hz

@@ -37,6 +37,13 @@ struct CliOptions
     /** 0: never fail on a grade; 2: crowded or worse; 3: masking. */
     int failOnGrade = 0;
 
+    /** Empty: no picture of the screen. */
+    juce::String pngPath;
+    /** Pixels per panel pixel: 1, or 2 for high-density displays. */
+    int pngScale = 2;
+    /** The flagged entry selected on the screen, from 1; 0: none. */
+    int select = 1;
+
     static EngineSettings defaultSettings() noexcept;
 };
 

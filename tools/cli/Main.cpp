@@ -3,9 +3,13 @@
 #include "tools/cli/DemoMix.h"
 #include "tools/cli/JsonReport.h"
 #include "tools/cli/ProgressBar.h"
+#include "tools/cli/ScreenPicture.h"
 #include "tools/cli/TextReport.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -82,7 +86,7 @@ std::vector<Stem> openStems (const CliOptions& options)
     return stems;
 }
 
-void checkJsonDestination (const juce::String& path)
+void checkDestination (const juce::String& option, const juce::String& path)
 {
     if (path.isEmpty())
         return;
@@ -90,7 +94,7 @@ void checkJsonDestination (const juce::String& path)
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
 
     if (file.isDirectory())
-        throw CliError (("--json names a folder: " + path).toStdString());
+        throw CliError ((option + " names a folder: " + path).toStdString());
 
     if (! file.getParentDirectory().isDirectory())
         throw CliError (("cannot write " + path + ": no folder " + file.getParentDirectory().getFullPathName()).toStdString());
@@ -112,7 +116,8 @@ int run (const juce::StringArray& arguments)
         return 0;
     }
 
-    checkJsonDestination (options.jsonPath);
+    checkDestination ("--json", options.jsonPath);
+    checkDestination ("--png", options.pngPath);
 
     auto stems = openStems (options);
 
@@ -134,9 +139,22 @@ int run (const juce::StringArray& arguments)
     report.run = analyseStems (stems, options.settings, ticked, options.focus.isNotEmpty(), [&progress] (double f) { progress.update (f); });
     progress.finish();
 
-    // The JSON goes first: when it cannot be written, nothing is reported as done.
+    // The picture is drawn before anything is written, so a bad --select leaves nothing behind;
+    // the files go before the text: when one cannot be written, nothing is reported as done.
+    std::optional<juce::ScopedJuceInitialiser_GUI> gui;
+    juce::Image picture;
+
+    if (options.pngPath.isNotEmpty())
+    {
+        gui.emplace();
+        picture = drawScreenPicture (report, options.select, options.pngScale);
+    }
+
     if (options.jsonPath.isNotEmpty())
         writeFileAtomically (options.jsonPath, jsonReport (report));
+
+    if (options.pngPath.isNotEmpty())
+        writePngAtomically (options.pngPath, picture);
 
     std::cout << textReport (report) << std::flush;
 

@@ -1,0 +1,83 @@
+#include "tools/cli/ScreenPicture.h"
+
+#include "tools/cli/CliError.h"
+#include "ui/PanelLayout.h"
+#include "ui/screen/Screen.h"
+
+#include <algorithm>
+
+namespace tsl::cli
+{
+namespace
+{
+/** The offline analysis as the screen sees an analyzer: a fixed snapshot,
+    the ticked stems, the panel's default display range, no audition. */
+class OfflineScreenHost : public ui::ScreenHost
+{
+public:
+    OfflineScreenHost (const AnalysisReport& reportToShow) : report (reportToShow) {}
+
+    void copySnapshot (AnalysisSnapshot& destination) const override { destination = *report.run.snapshot; }
+
+    bool isTicked (uint64_t ownerUid) const override
+    {
+        const auto& s = *report.run.snapshot;
+        const auto* end = s.tickedSlots.data() + s.tickedCount;
+        return ownerUid != 0 && std::find (s.tickedSlots.data(), end, static_cast<int32_t> (ownerUid - 1)) != end;
+    }
+
+    void setTicked (uint64_t, bool) override {}
+    bool isAuditionHeld() const override { return false; }
+    float levelRangeChoice() const override { return 1.0f; }
+    float auditionBandChoice() const override { return 1.0f; }
+    EngineSettings engineSettings() const override { return report.settings; }
+    void setAuditionSelection (float, float, uint64_t, uint64_t) override {}
+
+private:
+    const AnalysisReport& report;
+};
+} // namespace
+
+juce::Image drawScreenPicture (const AnalysisReport& report, int selected, int scale)
+{
+    const auto& snapshot = *report.run.snapshot;
+
+    if (selected > snapshot.flaggedCount)
+        throw CliError (("--select " + juce::String (selected) + ": only " + juce::String (snapshot.flaggedCount)
+                         + (snapshot.flaggedCount == 1 ? " band is" : " bands are") + " flagged").toStdString());
+
+    // Each stem's tap is owned by identity slot + 1 and painted in the colours in stem order.
+    auto tracks = report.tracks;
+    for (size_t slot = 0; slot < tracks.size(); ++slot)
+        if (tracks[slot].occupied)
+        {
+            tracks[slot].ownerUid = slot + 1;
+            tracks[slot].colourIndex = static_cast<int> (slot % 8);
+        }
+
+    OfflineScreenHost host (report);
+    ui::Screen screen (host);
+    screen.setSize (static_cast<int> (ui::layout::screen.w), static_cast<int> (ui::layout::screen.h));
+    screen.update (tracks);
+
+    if (selected > 0)
+        screen.selectFlagged (snapshot.flagged[static_cast<size_t> (selected - 1)]);
+
+    return screen.createComponentSnapshot (screen.getLocalBounds(), true, static_cast<float> (scale));
+}
+
+void writePngAtomically (const juce::String& path, const juce::Image& image)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    juce::TemporaryFile temporary (file);
+    bool written = false;
+    {
+        juce::FileOutputStream stream (temporary.getFile());
+        written = stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+    }
+
+    if (! written || ! temporary.overwriteTargetFileWithTemporary())
+        throw CliError (("cannot write " + path).toStdString());
+}
+
+} // namespace tsl::cli

@@ -1,0 +1,605 @@
+#include "ui/screen/Screen.h"
+
+#include "ui/PanelDrawing.h"
+#include "ui/PanelFonts.h"
+#include "ui/Palette.h"
+#include "ui/screen/AdviceSentences.h"
+#include "ui/screen/ValueFormatting.h"
+
+#include <cmath>
+
+namespace tsl::ui
+{
+namespace
+{
+const juce::Colour badgeOrange (0xffff8a3c);
+// Rust lightened by a third towards white: the band edges while AUDITION is held.
+const juce::Colour auditionEdge (0xffd68663);
+
+constexpr std::array<float, 28> gridFrequencies { 20, 30, 40, 50, 60, 70, 80, 90, 100, 200, 300, 400, 500, 600, 700,
+                                                  800, 900, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000 };
+
+struct FrequencyLabel
+{
+    float hz;
+    const char* text;
+};
+
+constexpr std::array<FrequencyLabel, 10> frequencyLabels { { { 20, "20" }, { 50, "50" }, { 100, "100" }, { 200, "200" }, { 500, "500" },
+                                                             { 1000, "1k" }, { 2000, "2k" }, { 5000, "5k" }, { 10000, "10k" }, { 20000, "20k" } } };
+
+constexpr std::array<const char*, 4> windowNames { "Hann", "Blackman-Harris", "Kaiser", "Flat top" };
+constexpr std::array<int, 4> bandDivisions { 3, 6, 12, 24 };
+
+juce::Rectangle<int> rounded (juce::Rectangle<float> r)
+{
+    return { juce::roundToInt (r.getX()), juce::roundToInt (r.getY()), juce::roundToInt (r.getWidth()), juce::roundToInt (r.getHeight()) };
+}
+
+bool isMajorFrequency (float hz)
+{
+    return hz == 100.0f || hz == 1000.0f || hz == 10000.0f;
+}
+} // namespace
+
+int Screen::gradeOf (float coverage) const noexcept
+{
+    const auto& t = snapshot->gradeThreshold;
+    return coverage >= t[2] ? 3 : coverage >= t[1] ? 2 : coverage >= t[0] ? 1 : 0;
+}
+
+juce::Colour Screen::gradeColour (int grade) const noexcept
+{
+    return grade >= 3 ? palette::signalRed : grade == 2 ? palette::amber : palette::signalGreen;
+}
+
+void Screen::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    const juce::Graphics::ScopedSaveState outline (g);
+    shapePath.clear();
+    shapePath.addRoundedRectangle (0.0f, 0.0f, w, h, 7.0f);
+    g.reduceClipRegion (shapePath);
+    g.fillAll (palette::soot);
+
+    drawGrid (g);
+
+    g.setColour (palette::lcdInk);
+    g.setFont (makePanelFont ("Medium", 11.0f));
+    g.drawText (statusText(), juce::Rectangle<float> (area.status.getX(), area.status.getY(), std::max (area.graph.getRight() - area.status.getX(), 0.0f), area.status.getHeight()),
+                juce::Justification::centredLeft, true);
+
+    if (snapshot->fftSize > 0)
+        drawSettingsReadout (g);
+
+    if (snapshot->bandCount > 1)
+    {
+        {
+            const juce::Graphics::ScopedSaveState graphClip (g);
+            g.reduceClipRegion (juce::roundToInt (area.graph.getX()), juce::roundToInt (area.graph.getY()),
+                                juce::roundToInt (area.graph.getWidth()), juce::roundToInt (std::max (area.graph.getHeight() - 1.5f, 0.0f)));
+            drawTrace (g, snapshot->ownLevelDb.data(), palette::sage.withAlpha (0.45f), 1.0f, true);
+
+            if (snapshot->focusOn && snapshot->focusSlot >= 0)
+            {
+                const auto focus = static_cast<size_t> (snapshot->focusSlot);
+                drawClashFill (g, snapshot->slotLevelDb[focus].data(), snapshot->restLevelDb.data(), snapshot->focusCoverage.data(), nullptr);
+                drawTrace (g, snapshot->restLevelDb.data(), palette::sage, 1.6f, false);
+                drawTrace (g, snapshot->slotLevelDb[focus].data(), trackColour (snapshot->focusSlot), 2.0f, false);
+            }
+            else
+            {
+                for (int p = 0; p < snapshot->pairCount; ++p)
+                {
+                    const auto& pair = snapshot->pairs[static_cast<size_t> (p)];
+                    drawClashFill (g, snapshot->slotLevelDb[static_cast<size_t> (pair.slotA)].data(), snapshot->slotLevelDb[static_cast<size_t> (pair.slotB)].data(),
+                                   pair.coverageAB.data(), pair.coverageBA.data());
+                }
+
+                for (int j = snapshot->tickedCount - 1; j >= 0; --j)
+                {
+                    const int s = snapshot->tickedSlots[static_cast<size_t> (j)];
+
+                    if (s >= 0 && s < tsl::kSnapshotSlots && snapshot->slotPresent[static_cast<size_t> (s)])
+                        drawTrace (g, snapshot->slotLevelDb[static_cast<size_t> (s)].data(), trackColour (s), 2.0f, false);
+                }
+            }
+        }
+
+        drawHeatStrip (g);
+        drawBandShading (g);
+        drawFlagTags (g);
+        drawBadge (g);
+        drawHoverReadout (g);
+    }
+
+    if (const auto [title, text] = messageBox(); title.isNotEmpty())
+        drawMessageBox (g, title, text);
+
+    const auto [hint, bright] = hintText();
+    g.setColour (bright ? palette::lcdInk : palette::sage);
+    g.setFont (makePanelFont ("Medium", 11.2f));
+    g.drawFittedText (hint, rounded (area.hint), juce::Justification::topLeft, 2, 1.0f);
+
+    drawRightColumn (g);
+
+    if (glassImage.isValid())
+        drawImageFitted (g, glassImage, { 0.0f, 0.0f, w, h });
+}
+
+void Screen::drawGrid (juce::Graphics& g)
+{
+    const auto& graph = area.graph;
+
+    for (const float hz : gridFrequencies)
+    {
+        g.setColour (isMajorFrequency (hz) ? palette::gunmetal : palette::graphite);
+        g.fillRect (juce::Rectangle<float> (frequencyToX (hz) - 0.5f, graph.getY(), 1.0f, graph.getHeight()));
+    }
+
+    g.setColour (palette::sage);
+    g.setFont (makeMonoFont (10.0f));
+    const float labelTop = area.heatStrip.getBottom() + 3.0f;
+
+    for (const auto& label : frequencyLabels)
+        g.drawText (label.text, juce::Rectangle<float> (frequencyToX (label.hz) - 20.0f, labelTop, 40.0f, 12.0f), juce::Justification::centred, false);
+
+    for (int level = 0; static_cast<float> (level) >= -dbRange; level -= 12)
+    {
+        const float y = levelToY (static_cast<float> (level));
+        g.setColour (level == 0 ? palette::gunmetal : palette::graphite);
+        g.fillRect (juce::Rectangle<float> (graph.getX(), y - 0.5f, graph.getWidth(), 1.0f));
+        g.setColour (palette::sage);
+        g.drawText (juce::String (level), juce::Rectangle<float> (graph.getX() - 40.0f, y - 6.0f, 34.0f, 12.0f), juce::Justification::centredRight, false);
+    }
+}
+
+void Screen::drawSettingsReadout (juce::Graphics& g)
+{
+    const auto settings = host.engineSettings();
+    const int hopMs = juce::roundToInt (static_cast<float> (snapshot->hopSize) * 1000.0f / std::max (snapshot->sampleRate, 1.0f));
+
+    juce::String text;
+    text << formatOneDecimal (snapshot->binHz) << " Hz   " << hopMs << " ms   1/"
+         << bandDivisions[static_cast<size_t> (juce::jlimit (0, 3, settings.bandsIndex))] << " oct   "
+         << windowNames[static_cast<size_t> (juce::jlimit (0, 3, settings.windowType))]
+         << (settings.multiRes ? "   multi-res" : "")
+         << "   load " << formatOneDecimal (snapshot->cpuLoad * 100.0f) << "%";
+
+    const float left = area.graph.getRight() - 170.0f;
+    g.setColour (palette::sage);
+    g.setFont (makeMonoFont (9.6f));
+    g.drawText (text, juce::Rectangle<float> (left, area.status.getY(), std::max (area.pairsPanel.getRight() - left, 0.0f), area.status.getHeight()),
+                juce::Justification::centredRight, false);
+}
+
+void Screen::drawTrace (juce::Graphics& g, const float* levels, juce::Colour colour, float thickness, bool filled)
+{
+    const int bands = snapshot->bandCount;
+    tracePath.clear();
+    tracePath.startNewSubPath (frequencyToX (snapshot->bandCentreHz[0]), levelToY (levels[0]));
+
+    for (int k = 1; k < bands; ++k)
+        tracePath.lineTo (frequencyToX (snapshot->bandCentreHz[static_cast<size_t> (k)]), levelToY (levels[k]));
+
+    // Coarse layouts get rounded corners; fine ones are dense enough as polylines.
+    const juce::Path& curve = bands < 80 ? (shapePath = tracePath.createPathWithRoundedCorners (bands < 40 ? 9.0f : 5.0f)) : tracePath;
+
+    if (filled)
+    {
+        regionPath = curve;
+        regionPath.lineTo (area.graph.getRight(), area.graph.getBottom());
+        regionPath.lineTo (area.graph.getX(), area.graph.getBottom());
+        regionPath.closeSubPath();
+        g.setColour (colour.withAlpha (static_cast<juce::uint8> (0x1a)));
+        g.fillPath (regionPath);
+    }
+
+    g.setColour (colour);
+    g.strokePath (curve, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void Screen::drawClashFill (juce::Graphics& g, const float* a, const float* b, const float* c1, const float* c2)
+{
+    const int bands = snapshot->bandCount;
+    const auto& graph = area.graph;
+    const auto gradeAt = [&] (int k) { return gradeOf (std::max (c2 != nullptr ? c2[k] : 0.0f, c1[k])); };
+    const auto lowerLevelY = [&] (int k) { return levelToY (std::min (a[k], b[k])); };
+
+    for (int i = 0; i < bands;)
+    {
+        const int grade = gradeAt (i);
+
+        if (grade == 0)
+        {
+            ++i;
+            continue;
+        }
+
+        int j = i;
+        while (j + 1 < bands && gradeAt (j + 1) == grade)
+            ++j;
+
+        const float x0 = frequencyToX (snapshot->bandLowHz[static_cast<size_t> (i)]);
+        const float x1 = frequencyToX (snapshot->bandHighHz[static_cast<size_t> (j)]);
+
+        regionPath.clear();
+        edgePath.clear();
+        regionPath.startNewSubPath (x0, graph.getBottom());
+        regionPath.lineTo (x0, lowerLevelY (i));
+        edgePath.startNewSubPath (x0, lowerLevelY (i));
+
+        for (int k = i; k <= j; ++k)
+        {
+            const juce::Point<float> point (frequencyToX (snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
+            regionPath.lineTo (point);
+            edgePath.lineTo (point);
+        }
+
+        regionPath.lineTo (x1, lowerLevelY (j));
+        regionPath.lineTo (x1, graph.getBottom());
+        regionPath.closeSubPath();
+        edgePath.lineTo (x1, lowerLevelY (j));
+
+        const auto colour = gradeColour (grade);
+        g.setColour (colour.withAlpha (grade == 1 ? 0.2f : grade == 2 ? 0.3f : 0.4f));
+        g.fillPath (regionPath);
+
+        if (grade >= 2)
+        {
+            {
+                const juce::Graphics::ScopedSaveState state (g);
+                g.reduceClipRegion (regionPath);
+                hatchPath.clear();
+                const float spacing = grade == 2 ? 9.0f : 5.0f;
+
+                for (float t = x0 - graph.getHeight(); t < x1; t += spacing)
+                    hatchPath.addLineSegment ({ t, graph.getBottom(), t + graph.getHeight(), graph.getY() }, 1.0f);
+
+                g.setColour (colour.withAlpha (grade == 2 ? 0.45f : 0.6f));
+                g.fillPath (hatchPath);
+            }
+
+            g.setColour (colour);
+            g.strokePath (edgePath, juce::PathStrokeType (1.6f));
+        }
+
+        i = j + 1;
+    }
+}
+
+void Screen::drawHeatStrip (juce::Graphics& g)
+{
+    const auto& strip = area.heatStrip;
+    g.setColour (palette::graphite);
+    g.fillRect (strip);
+
+    for (int k = 0; k < snapshot->bandCount; ++k)
+    {
+        const auto band = static_cast<size_t> (k);
+        float v = 0.0f;
+
+        if (snapshot->focusOn)
+            v = snapshot->focusSlot >= 0 ? snapshot->focusCoverage[band] : 0.0f;
+        else
+            for (int p = 0; p < snapshot->pairCount; ++p)
+                v = std::max ({ v, snapshot->pairs[static_cast<size_t> (p)].coverageAB[band], snapshot->pairs[static_cast<size_t> (p)].coverageBA[band] });
+
+        const int grade = gradeOf (v);
+
+        if (grade == 0)
+            continue;
+
+        const float x0 = frequencyToX (snapshot->bandLowHz[band]), x1 = frequencyToX (snapshot->bandHighHz[band]);
+        g.setColour (gradeColour (grade));
+        g.fillRect (juce::Rectangle<float> (x0, strip.getY(), std::max (x1 - x0 + 0.5f, 1.0f), grade == 1 ? 3.0f : strip.getHeight()));
+    }
+}
+
+void Screen::drawBandShading (juce::Graphics& g)
+{
+    float low = 0.0f, high = 0.0f;
+
+    if (dragging)
+    {
+        low = xToFrequency (std::min (dragCurrentX, dragStartX));
+        high = xToFrequency (std::max (dragCurrentX, dragStartX));
+    }
+    else if (bandSelected)
+    {
+        low = selectedLowHz;
+        high = selectedHighHz;
+    }
+    else
+    {
+        return;
+    }
+
+    const auto& graph = area.graph;
+    const float x0 = frequencyToX (low), x1 = frequencyToX (high);
+    g.setColour (palette::soot.withAlpha (0.62f));
+    g.fillRect (juce::Rectangle<float> (graph.getX(), graph.getY(), x0 - graph.getX(), graph.getHeight()));
+    g.fillRect (juce::Rectangle<float> (x1, graph.getY(), graph.getRight() - x1, graph.getHeight()));
+    g.setColour (host.isAuditionHeld() ? auditionEdge : palette::lcdInk);
+    g.fillRect (juce::Rectangle<float> (x0 - 0.5f, graph.getY(), 1.0f, graph.getHeight()));
+    g.fillRect (juce::Rectangle<float> (x1 - 0.5f, graph.getY(), 1.0f, graph.getHeight()));
+}
+
+void Screen::drawFlagTags (juce::Graphics& g)
+{
+    tagCount = 0;
+    const int n = std::min (snapshot->flaggedCount, 5);
+    std::array<float, 4> laneRight;
+    laneRight.fill (-1.0e9f);
+    const auto& graph = area.graph;
+    const auto font = makePanelFont ("Bold", 11.0f);
+    g.setFont (font);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& flagged = snapshot->flagged[static_cast<size_t> (i)];
+        auto& tag = tagRects[static_cast<size_t> (i)];
+        const float x0 = frequencyToX (flagged.lowHz), x1 = frequencyToX (flagged.highHz);
+        const auto label = formatRange (flagged.lowHz, flagged.highHz) + "   " + flagCaption (tracks, flagged);
+        const float tw = measureTextWidth (font, label) + 12.0f;
+        const float c = (x0 + x1) * 0.5f - tw * 0.5f;
+        const float x = c < graph.getX() + 2.0f ? graph.getX() + 2.0f : std::min (c, graph.getRight() - tw - 2.0f);
+
+        int lane = 0;
+        while (lane < 4 && ! (laneRight[static_cast<size_t> (lane)] + 6.0f < x))
+            ++lane;
+
+        if (lane == 4)
+        {
+            tag = {};
+            continue;
+        }
+
+        laneRight[static_cast<size_t> (lane)] = x + tw;
+        const float y = graph.getY() + 5.0f + 19.0f * static_cast<float> (lane);
+        const auto gc = gradeColour (flagged.grade);
+
+        g.setColour (palette::soot.withAlpha (static_cast<juce::uint8> (0xdb)));
+        g.fillRoundedRectangle (x, y, tw, 16.0f, 2.0f);
+        g.setColour (gc);
+        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, std::max (tw - 1.0f, 0.0f), 15.0f, 2.0f, 1.0f);
+        g.drawText (label, juce::Rectangle<float> (x, y, tw, 16.0f), juce::Justification::centred, false);
+        g.fillRect (juce::Rectangle<float> (x0, y + 16.0f, 1.0f, 5.0f));
+        g.fillRect (juce::Rectangle<float> (x1 - 1.0f, y + 16.0f, 1.0f, 5.0f));
+
+        if (x1 - x0 > 2.0f)
+            g.fillRect (juce::Rectangle<float> (x0, y + 20.0f, x1 - x0, 1.0f));
+
+        tag = { x, y, tw, 16.0f };
+        tagCount = i + 1;
+    }
+}
+
+void Screen::drawBadge (juce::Graphics& g)
+{
+    const auto text = badgeText();
+
+    if (text.isEmpty())
+        return;
+
+    const auto font = makePanelFont ("Bold", 11.0f);
+    const juce::Rectangle<float> badge (area.graph.getX() + 6.0f, area.graph.getBottom() - 24.0f, measureTextWidth (font, text) + 16.0f, 18.0f);
+    g.setColour (badgeOrange);
+    g.fillRect (badge);
+    g.setColour (palette::soot);
+    g.setFont (font);
+    g.drawText (text, badge, juce::Justification::centred, false);
+}
+
+void Screen::drawHoverReadout (juce::Graphics& g)
+{
+    const auto& graph = area.graph;
+
+    if (! graph.contains (hoverPos) || dragging)
+        return;
+
+    g.setColour (palette::sage.withAlpha (0.5f));
+    g.fillRect (juce::Rectangle<float> (hoverPos.x, graph.getY(), 1.0f, graph.getHeight()));
+
+    const float f = xToFrequency (hoverPos.x);
+    int nearest = 0;
+    float nearestDistance = std::numeric_limits<float>::max();
+
+    for (int k = 0; k < snapshot->bandCount; ++k)
+    {
+        const float distance = std::abs (std::log (snapshot->bandCentreHz[static_cast<size_t> (k)] / f));
+
+        if (distance < nearestDistance)
+        {
+            nearestDistance = distance;
+            nearest = k;
+        }
+    }
+
+    const float x = hoverPos.x < graph.getX() + graph.getWidth() * 0.5f ? hoverPos.x + 8.0f : hoverPos.x - 128.0f;
+    float y = graph.getBottom() - 18.0f - (host.isAuditionHeld() ? 22.0f : 0.0f);
+    g.setFont (makeMonoFont (10.0f));
+
+    const auto row = [&] (const juce::String& text, juce::Colour colour)
+    {
+        g.setColour (palette::soot.withAlpha (0.85f));
+        g.fillRect (juce::Rectangle<float> (x - 3.0f, y - 1.0f, 126.0f, 13.0f));
+        g.setColour (colour);
+        g.drawText (text, juce::Rectangle<float> (x, y, 120.0f, 12.0f), juce::Justification::centredLeft, false);
+        y -= 13.0f;
+    };
+
+    for (int j = snapshot->tickedCount - 1; j >= 0; --j)
+    {
+        const int s = snapshot->tickedSlots[static_cast<size_t> (j)];
+
+        if (s < 0 || s >= tsl::kSnapshotSlots || ! snapshot->slotPresent[static_cast<size_t> (s)])
+            continue;
+
+        const auto level = snapshot->slotLevelDb[static_cast<size_t> (s)][static_cast<size_t> (nearest)];
+        row (trackLabel (s).substring (0, 9).paddedRight (' ', 10) + formatOneDecimal (level) + " dB", trackColour (s));
+    }
+
+    row (formatFrequency (f), palette::lcdInk);
+}
+
+void Screen::drawMessageBox (juce::Graphics& g, const juce::String& title, const juce::String& text)
+{
+    const auto& graph = area.graph;
+    const float bw = std::min (graph.getWidth() - 40.0f, 430.0f);
+    const juce::Rectangle<float> box (graph.getX() + (graph.getWidth() - bw) * 0.5f, graph.getY() + (graph.getHeight() - 96.0f) * 0.5f, bw, 96.0f);
+
+    g.setColour (palette::soot.withAlpha (0.9f));
+    g.fillRect (box);
+    g.setColour (palette::gunmetal);
+    g.drawRect (box, 1.0f);
+
+    g.setColour (palette::lcdInk);
+    g.setFont (makePanelFont ("Bold", 13.0f));
+    g.drawText (title, juce::Rectangle<float> (box.getX() + 14.0f, box.getY() + 10.0f, std::max (bw - 28.0f, 0.0f), 18.0f), juce::Justification::centredLeft, false);
+
+    g.setColour (palette::sage);
+    g.setFont (makePanelFont ("Medium", 11.5f));
+    g.drawFittedText (text, rounded ({ box.getX() + 14.0f, box.getY() + 32.0f, std::max (bw - 28.0f, 0.0f), 54.0f }), juce::Justification::topLeft, 4, 0.0f);
+}
+
+void Screen::drawRightColumn (juce::Graphics& g)
+{
+    const auto& panel = area.pairsPanel;
+    const auto& matrix = area.matrix;
+    const auto& list = area.flagged;
+    const auto titleFont = makePanelFont ("Bold", 10.0f);
+
+    g.setColour (palette::sage);
+    g.setFont (titleFont);
+    drawTrackedText (g, "PAIRS", { panel.getX(), panel.getY(), 100.0f, 12.0f }, juce::Justification::centredLeft, 0.14f);
+
+    matrixSize = listedCount;
+
+    if (listedCount < 2)
+    {
+        g.setFont (makePanelFont ("Medium", 10.5f));
+        g.drawFittedText (matrixEmptyText(), rounded ({ matrix.getX(), matrix.getY() + 6.0f, matrix.getWidth(), std::max (matrix.getHeight() - 12.0f, 0.0f) }),
+                          juce::Justification::topLeft, 4, 0.0f);
+    }
+    else
+    {
+        const int n = listedCount;
+        const float d = std::min ((matrix.getWidth() - 13.0f) / static_cast<float> (n), 26.0f);
+        const auto& t = snapshot->gradeThreshold;
+
+        for (int r = 0; r < n; ++r)
+        {
+            const int s = listedSlots[static_cast<size_t> (r)];
+            const bool sPresent = snapshot->slotPresent[static_cast<size_t> (s)];
+            const float offset = static_cast<float> (r) * d;
+            g.setColour (trackColour (s).withAlpha (sPresent ? 1.0f : 0.35f));
+            g.fillRect (juce::Rectangle<float> (matrix.getX() + 13.0f + offset + 1.0f, matrix.getY() + 3.0f, d - 2.0f, 4.0f));
+            g.fillRect (juce::Rectangle<float> (matrix.getX() + 3.0f, matrix.getY() + 13.0f + offset + 1.0f, 4.0f, d - 2.0f));
+
+            for (int c = 0; c < n; ++c)
+            {
+                const int u = listedSlots[static_cast<size_t> (c)];
+                const juce::Rectangle<float> cell (matrix.getX() + 13.0f + static_cast<float> (c) * d, matrix.getY() + 13.0f + offset, d, d);
+                cellRects[static_cast<size_t> (r)][static_cast<size_t> (c)] = cell;
+
+                if (c == r)
+                    continue;
+
+                juce::Colour colour = palette::graphite;
+
+                if (sPresent && snapshot->slotPresent[static_cast<size_t> (u)])
+                {
+                    const float v = snapshot->pairWorst[static_cast<size_t> (s)][static_cast<size_t> (u)];
+                    colour = v >= t[2] ? palette::signalRed : v >= t[1] ? palette::amber : v >= t[0] ? palette::signalGreen.withAlpha (0.55f) : palette::graphite;
+                }
+
+                g.setColour (colour);
+                g.fillRect (juce::Rectangle<float> (cell.getX() + 1.0f, cell.getY() + 1.0f, std::max (d - 2.0f, 0.0f), std::max (d - 2.0f, 0.0f)));
+
+                const auto a = ownerOf (s), b = ownerOf (u);
+
+                if (a != 0 && b != 0 && host.isTicked (a) && host.isTicked (b))
+                {
+                    g.setColour (palette::lcdInk);
+                    g.drawRect (juce::Rectangle<float> (cell.getX() + 0.5f, cell.getY() + 0.5f, std::max (d - 1.0f, 0.0f), std::max (d - 1.0f, 0.0f)), 1.0f);
+                }
+            }
+        }
+    }
+
+    const auto legendFont = makePanelFont ("Medium", 10.0f);
+    g.setFont (legendFont);
+    float x = panel.getX();
+    const float y = panel.getY() + 178.0f;
+
+    for (const auto& [grade, label] : { std::pair<int, const char*> { 1, "shared" }, { 2, "crowded" }, { 3, "masking" } })
+    {
+        g.setColour (gradeColour (grade));
+        g.fillRect (juce::Rectangle<float> (x, y + 2.0f, 8.0f, 8.0f));
+        g.setColour (palette::sage);
+        g.drawText (label, juce::Rectangle<float> (x + 12.0f, y, 60.0f, 12.0f), juce::Justification::centredLeft, false);
+        x += measureTextWidth (legendFont, label) + 28.0f;
+    }
+
+    g.setColour (palette::sage);
+    g.setFont (titleFont);
+    drawTrackedText (g, "FLAGGED", { list.getX(), list.getY() - 2.0f, 100.0f, 12.0f }, juce::Justification::centredLeft, 0.14f);
+
+    for (auto& row : rowRects)
+        row = {};
+
+    const int rows = std::min (static_cast<int> ((list.getHeight() - 16.0f) / 28.0f), snapshot->flaggedCount);
+    const bool byFlag = bandSelected && ! bandByHand;
+    const auto rangeFont = makePanelFont ("Bold", 11.2f);
+    const auto captionFont = makePanelFont ("Medium", 10.4f);
+    const auto percentFont = makeMonoFont (10.0f);
+
+    for (int i = 0; i < rows; ++i)
+    {
+        const auto& flagged = snapshot->flagged[static_cast<size_t> (i)];
+        const float top = list.getY() + 16.0f + 28.0f * static_cast<float> (i);
+        rowRects[static_cast<size_t> (i)] = { list.getX(), top, list.getWidth(), 26.0f };
+
+        if (byFlag && matches (flagged))
+        {
+            g.setColour (palette::graphite);
+            g.fillRect (juce::Rectangle<float> (list.getX(), top, list.getWidth(), 26.0f));
+            g.setColour (palette::lcdInk);
+            g.fillRect (juce::Rectangle<float> (list.getX(), top, 2.0f, 26.0f));
+        }
+
+        const auto gc = gradeColour (flagged.grade);
+        g.setColour (gc);
+        g.fillRect (juce::Rectangle<float> (list.getX() + 7.0f, top + 4.0f, 9.0f, 9.0f));
+
+        if (flagged.grade >= 3)
+        {
+            g.setColour (palette::soot);
+            g.drawLine (list.getX() + 7.0f, top + 13.0f, list.getX() + 16.0f, top + 4.0f, 1.4f);
+        }
+
+        const float textWidth = std::max (list.getWidth() - 22.0f, 0.0f);
+        g.setColour (palette::lcdInk);
+        g.setFont (rangeFont);
+        g.drawText (formatRange (flagged.lowHz, flagged.highHz), juce::Rectangle<float> (list.getX() + 22.0f, top, textWidth, 14.0f), juce::Justification::centredLeft, false);
+
+        g.setColour (gc);
+        g.setFont (percentFont);
+        const int percent = juce::roundToInt (juce::jlimit (0.0f, 1.0f, flagged.coveredFraction) * 100.0f);
+        g.drawText (juce::String (percent) + "%", juce::Rectangle<float> (list.getX(), top, std::max (list.getWidth() - 4.0f, 0.0f), 14.0f), juce::Justification::centredRight, false);
+
+        g.setColour (palette::sage);
+        g.setFont (captionFont);
+        g.drawText (flagCaption (tracks, flagged), juce::Rectangle<float> (list.getX() + 22.0f, top + 13.0f, textWidth, 13.0f), juce::Justification::centredLeft, true);
+    }
+
+    if (snapshot->flaggedCount == 0)
+    {
+        g.setColour (palette::sage);
+        g.setFont (makePanelFont ("Medium", 10.5f));
+        g.drawFittedText (flaggedEmptyText(), rounded ({ list.getX(), list.getY() + 18.0f, list.getWidth(), 40.0f }), juce::Justification::topLeft, 3, 0.0f);
+    }
+}
+
+} // namespace tsl::ui
