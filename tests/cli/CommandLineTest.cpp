@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <sys/wait.h>
 
@@ -305,6 +306,12 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "no stems", { "--json", "report.json" }, "no stems given" },
         { "missing folder", { kick, "--json", "nowhere/report.json" }, "cannot write nowhere/report.json" },
         { "name without a stem", { kick, "--name", "Loop" }, "--name must come before the stem file it names" },
+        { "picture into a folder", { kick, "--png", "folder.wav" }, "--png names a folder: folder.wav" },
+        { "picture in a missing folder", { kick, "--png", "nowhere/screen.png" }, "cannot write nowhere/screen.png" },
+        { "picture scale", { kick, "--png-scale", "3" }, "--png-scale must be 1 or 2, not \"3\"" },
+        { "selection out of range", { kick, "--select", "9" }, "--select must be a flagged entry from 1 to 8 or none" },
+        { "selection not a number", { kick, "--select", "first" }, "--select must be a flagged entry" },
+        { "selection beyond the list", { kick, "--select", "8" }, "--select 8: only 0 bands are flagged" },
     };
 
     for (const auto& c : cases)
@@ -312,6 +319,8 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         auto arguments = c.arguments;
         if (! arguments.contains ("--json"))
             arguments.addArray ({ "--json", "report.json" });
+        if (! arguments.contains ("--png"))
+            arguments.addArray ({ "--png", "screen.png" });
 
         const auto result = run (arguments);
         EXPECT_EQ (result.exitCode, 2) << c.what;
@@ -320,7 +329,62 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         EXPECT_TRUE (result.err.contains (c.says)) << c.what << ": " << result.err;
         EXPECT_EQ (juce::StringArray::fromLines (result.err.trimEnd()).size(), 1) << c.what;
         EXPECT_FALSE (folder.getChildFile ("report.json").exists()) << c.what;
+        EXPECT_FALSE (folder.getChildFile ("screen.png").exists()) << c.what;
     }
+}
+
+/** The colour a matrix cell of that value is drawn in, from the report's thresholds. */
+juce::Colour cellColour (double v, const juce::var& thresholds)
+{
+    if (v >= static_cast<double> (thresholds[2]))
+        return juce::Colour (0xffef4b45);
+    if (v >= static_cast<double> (thresholds[1]))
+        return juce::Colour (0xfff0a030);
+    if (v >= static_cast<double> (thresholds[0]))
+        return juce::Colour (0xff101312).overlaidWith (juce::Colour (0xff2fb58a).withAlpha (0.55f));
+    return juce::Colour (0xff232927);
+}
+
+TEST_F (CommandLine, PictureOfTheScreenShowsTheReportsPairs)
+{
+    auto arguments = threeStems();
+    arguments.addArray ({ "--json", "report.json", "--png", "screen.png", "--png-scale", "1" });
+    const auto result = run (arguments);
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+
+    const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile ("screen.png"));
+    ASSERT_EQ (image.getWidth(), 904);
+    ASSERT_EQ (image.getHeight(), 476);
+
+    const auto report = juce::JSON::parse (folder.getChildFile ("report.json"));
+    const auto pairWorst = report.getProperty ("pairWorst", {});
+    const auto thresholds = report.getProperty ("gradeThresholds", {});
+    ASSERT_EQ (pairWorst.size(), 3);
+    int graded = 0;
+
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+        {
+            if (r == c)
+                continue;
+
+            const double v = pairWorst[r][c];
+            const auto expected = cellColour (v, thresholds);
+            const auto actual = image.getPixelAt (666 + 13 + c * 26 + 13, 48 + 13 + r * 26 + 13);
+            EXPECT_LE (std::abs (actual.getRed() - expected.getRed()) + std::abs (actual.getGreen() - expected.getGreen())
+                           + std::abs (actual.getBlue() - expected.getBlue()), 45)
+                << "cell " << r << ", " << c << " of value " << v;
+            graded += v >= static_cast<double> (thresholds[0]) ? 1 : 0;
+        }
+
+    EXPECT_GT (graded, 0) << "the song has a clash to show";
+
+    // The default scale suits a high-density display; --select none draws no selection.
+    const auto sharp = run ({ "Kick.wav", "Bass.wav", "Keys.wav", "--png", "sharp.png", "--select", "none" });
+    ASSERT_EQ (sharp.exitCode, 0) << sharp.err;
+    const auto large = juce::ImageFileFormat::loadFrom (folder.getChildFile ("sharp.png"));
+    EXPECT_EQ (large.getWidth(), 1808);
+    EXPECT_EQ (large.getHeight(), 952);
 }
 
 TEST_F (CommandLine, DemoNeedsNoFilesAndSettingsGoByTheirPanelNames)

@@ -1,0 +1,191 @@
+#include "ScreenFixture.h"
+
+#include "ui/Palette.h"
+
+#include <gtest/gtest.h>
+
+/** Renders of the screen checked by pixels at places the drawing's formulas fix. */
+namespace
+{
+using namespace tsl::ui;
+
+/** Close to the colour, allowing for the glass over everything. */
+bool near (juce::Colour actual, juce::Colour expected, int tolerance = 30)
+{
+    return std::abs (actual.getRed() - expected.getRed()) <= tolerance && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
+        && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+}
+
+juce::Colour pixel (const juce::Image& image, float x, float y)
+{
+    return image.getPixelAt (juce::roundToInt (std::floor (x)), juce::roundToInt (std::floor (y)));
+}
+
+/** Two ticked tracks: slot 0 flat at -24 dB, slot 1 flat at -36 dB. */
+void arrangeTwoTracks (ScreenFixture& f)
+{
+    f.addTracks ({ 0, 1 });
+    f.tick ({ 0, 1 });
+    f.snapshot->slotLevelDb[0].fill (-24.0f);
+    f.snapshot->slotLevelDb[1].fill (-36.0f);
+    f.snapshot->pairCount = 1;
+    f.snapshot->pairs[0].slotA = 0;
+    f.snapshot->pairs[0].slotB = 1;
+}
+
+TEST (ScreenDrawing, TickedTracksAreDrawnInTheirColoursWhereTheyPlay)
+{
+    ScreenFixture f;
+    arrangeTwoTracks (f);
+    f.refresh();
+    const float x = f.screen.frequencyToX (f.snapshot->bandCentreHz[30]);
+    EXPECT_TRUE (near (pixel (f.image, x, f.screen.levelToY (-24.0f)), trackColour (0)));
+    EXPECT_TRUE (near (pixel (f.image, x, f.screen.levelToY (-36.0f)), trackColour (1)));
+    EXPECT_FALSE (near (pixel (f.image, x, f.screen.levelToY (-30.0f)), trackColour (0)));
+}
+
+TEST (ScreenDrawing, DisplayRangeMovesTheCurve)
+{
+    for (const auto& [index, range] : { std::pair<float, float> { 0.0f, 48.0f }, { 1.0f, 72.0f }, { 2.0f, 96.0f } })
+    {
+        ScreenFixture f;
+        arrangeTwoTracks (f);
+        f.processor.setParamPlain ("drange", index);
+        f.refresh();
+        const float y = 36.0f + 356.0f * 24.0f / range;
+        EXPECT_TRUE (near (pixel (f.image, 300.0f, y), trackColour (0))) << range << " dB";
+    }
+}
+
+TEST (ScreenDrawing, HatchingFillsAFlaggedRunAndNothingBeyondIt)
+{
+    ScreenFixture f;
+    arrangeTwoTracks (f);
+    auto& pair = f.snapshot->pairs[0];
+    for (int k = 20; k <= 30; ++k)
+        pair.coverageAB[static_cast<size_t> (k)] = 0.9f; // grade 3: masking
+    f.refresh();
+
+    const float inside0 = f.screen.frequencyToX (f.snapshot->bandLowHz[20]) + 2.0f;
+    const float inside1 = f.screen.frequencyToX (f.snapshot->bandHighHz[30]) - 2.0f;
+    const float y = f.screen.levelToY (-50.0f); // under the lower curve (-36 dB)
+    const auto reddish = [&] (float from, float to)
+    {
+        int count = 0;
+        for (float x = from; x < to; x += 1.0f)
+        {
+            const auto c = pixel (f.image, x, y);
+            count += c.getRed() > c.getGreen() + 60 ? 1 : 0;
+        }
+        return count;
+    };
+
+    EXPECT_GT (reddish (inside0, inside1), 10) << "hatch and fill inside the run";
+    EXPECT_EQ (reddish (60.0f, inside0 - 8.0f), 0) << "nothing left of it";
+    EXPECT_EQ (reddish (inside1 + 8.0f, 640.0f), 0) << "nothing right of it";
+    const auto between = pixel (f.image, f.screen.frequencyToX (f.snapshot->bandCentreHz[25]), f.screen.levelToY (-30.0f));
+    EXPECT_LT (between.getRed(), between.getGreen() + 30) << "above the lower of the two curves stays clear";
+}
+
+TEST (ScreenDrawing, HeatStripCellsInTheirGradeColours)
+{
+    ScreenFixture f;
+    arrangeTwoTracks (f);
+    auto& pair = f.snapshot->pairs[0];
+    pair.coverageAB[10] = 0.3f; // grade 1: a 3 px bar
+    pair.coverageBA[25] = 0.6f; // grade 2: full height
+    pair.coverageAB[40] = 0.8f; // grade 3
+    f.refresh();
+    const auto& strip = f.screen.areas().heatStrip;
+    const auto centreX = [&] (int k) { return f.screen.frequencyToX (f.snapshot->bandCentreHz[static_cast<size_t> (k)]); };
+
+    EXPECT_TRUE (near (pixel (f.image, centreX (10), strip.getY() + 1), palette::signalGreen));
+    EXPECT_TRUE (near (pixel (f.image, centreX (10), strip.getY() + 5), palette::graphite));
+    EXPECT_TRUE (near (pixel (f.image, centreX (25), strip.getY() + 5), palette::amber));
+    EXPECT_TRUE (near (pixel (f.image, centreX (40), strip.getY() + 5), palette::signalRed));
+    EXPECT_TRUE (near (pixel (f.image, centreX (50), strip.getY() + 1), palette::graphite));
+}
+
+TEST (ScreenDrawing, MatrixCellsByGradeAndTheirHitRectanglesMatch)
+{
+    ScreenFixture f;
+    f.addTracks ({ 0, 1, 2, 3 });
+    auto& w = f.snapshot->pairWorst;
+    w[0][1] = w[1][0] = 0.3f;
+    w[0][2] = w[2][0] = 0.6f;
+    w[0][3] = w[3][0] = 0.9f;
+    f.snapshot->slotPresent[3] = true;
+    f.refresh();
+
+    ASSERT_EQ (f.screen.getMatrixSize(), 4);
+    EXPECT_EQ (f.screen.cellRect (0, 1), juce::Rectangle<float> (666 + 13 + 26, 48 + 13, 26, 26));
+    const auto at = [&] (int r, int c) { return pixel (f.image, f.screen.cellRect (r, c).getCentreX(), f.screen.cellRect (r, c).getCentreY()); };
+    EXPECT_TRUE (near (at (0, 1), palette::soot.overlaidWith (palette::signalGreen.withAlpha (0.55f))));
+    EXPECT_TRUE (near (at (0, 2), palette::amber));
+    EXPECT_TRUE (near (at (3, 0), palette::signalRed));
+    EXPECT_TRUE (near (at (1, 2), palette::graphite));
+    EXPECT_TRUE (near (at (1, 1), palette::soot)) << "the diagonal is not drawn";
+}
+
+TEST (ScreenDrawing, RoundedCornersStayTransparent)
+{
+    ScreenFixture f;
+    f.refresh();
+    EXPECT_EQ (f.image.getPixelAt (0, 0).getAlpha(), 0);
+    EXPECT_EQ (f.image.getPixelAt (903, 475).getAlpha(), 0);
+    EXPECT_EQ (f.image.getPixelAt (20, 20).getAlpha(), 255);
+}
+
+TEST (ScreenDrawing, EmptySnapshotShowsNoTapsFound)
+{
+    ScreenFixture f;
+    f.snapshot->bandCount = 0;
+    f.refresh();
+    // The box (133, 166, 430, 96): its title is bright ink where the empty graph is dark.
+    int bright = 0;
+    for (int y = 176; y < 194; ++y)
+        for (int x = 147; x < 260; ++x)
+            bright += f.image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+    EXPECT_GT (bright, 20);
+    EXPECT_TRUE (near (f.image.getPixelAt (133, 200), palette::gunmetal, 12)) << "the box's outline";
+}
+
+TEST (ScreenDrawing, FlaggedRowsAndTagsAreHitWhereTheyAreDrawn)
+{
+    ScreenFixture f;
+    arrangeTwoTracks (f);
+    f.addFlagged (0, 1, 100.0f, 200.0f, 3);
+    f.addFlagged (1, 0, 2000.0f, 4000.0f, 2);
+    f.refresh();
+
+    EXPECT_EQ (f.screen.rowRect (0), juce::Rectangle<float> (666, 254, 226, 26));
+    EXPECT_EQ (f.screen.rowRect (1), juce::Rectangle<float> (666, 282, 226, 26));
+    EXPECT_TRUE (f.screen.rowRect (2).isEmpty());
+    EXPECT_TRUE (near (pixel (f.image, 666 + 7 + 1, 282 + 4 + 4), palette::amber)) << "row 1's grade square";
+
+    ASSERT_EQ (f.screen.getTagCount(), 2);
+    const auto tag = f.screen.tagRect (1);
+    EXPECT_FLOAT_EQ (tag.getY(), 36.0f + 5.0f);
+    EXPECT_TRUE (near (pixel (f.image, tag.getX() + tag.getWidth() * 0.5f, tag.getY() + 0.5f), palette::amber)) << "the tag's outline";
+}
+
+TEST (ScreenDrawing, FifthTagOverTheSameBandsFindsNoLane)
+{
+    ScreenFixture f;
+    arrangeTwoTracks (f);
+    for (int i = 0; i < 5; ++i)
+        f.addFlagged (0, 1, 900.0f, 1100.0f, 3);
+    f.refresh();
+    EXPECT_EQ (f.screen.getTagCount(), 4);
+    EXPECT_FLOAT_EQ (f.screen.tagRect (3).getY(), 36.0f + 5.0f + 19.0f * 3.0f);
+}
+
+TEST (ScreenDrawing, ATagAtTheLeftEdgeStartsTwoPixelsIn)
+{
+    ScreenFixture f;
+    arrangeTwoTracks (f);
+    f.addFlagged (0, 1, 20.0f, 25.0f, 2);
+    f.refresh();
+    EXPECT_FLOAT_EQ (f.screen.tagRect (0).getX(), 48.0f);
+}
+} // namespace
