@@ -117,6 +117,7 @@ private:
     void drawHoverReadout (juce::Graphics&);
     void drawMessageBox (juce::Graphics&, const juce::String& title, const juce::String& text);
     void drawRightColumn (juce::Graphics&);
+    const juce::Image& hatchLayer (int grade, juce::Graphics&);
     int gradeOf (float coverage) const noexcept;
     juce::Colour gradeColour (int grade) const noexcept;
     bool matches (const tsl::FlaggedBand& flagged) const noexcept;
@@ -128,7 +129,8 @@ private:
     std::array<int, 16> listedSlots {};
     int listedCount = 0;
     float dbRange = 72.0f;
-    juce::Image glassImage;
+    juce::Image glassImage, scaledGlass;
+    std::array<juce::Image, 2> hatchLayers;
     Areas area;
 
     std::array<std::array<juce::Rectangle<float>, 16>, 16> cellRects {};
@@ -150,7 +152,7 @@ private:
     juce::Point<float> hoverPos { -1.0f, -1.0f };
 
     // Reused by every paint so that drawing allocates no path storage in steady state.
-    juce::Path tracePath, regionPath, edgePath, hatchPath, shapePath;
+    juce::Path tracePath, regionPath, edgePath, shapePath;
 
     juce::SharedResourcePointer<PanelLookAndFeel> look;
 

@@ -124,7 +124,71 @@ void Screen::paint (juce::Graphics& g)
     drawRightColumn (g);
 
     if (glassImage.isValid())
-        drawImageFitted (g, glassImage, { 0.0f, 0.0f, w, h });
+    {
+        // Resampled once per display scale, then laid on pixel for pixel.
+        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const int pixelsWide = juce::roundToInt (w * scale), pixelsHigh = juce::roundToInt (h * scale);
+
+        if (scaledGlass.getWidth() != pixelsWide || scaledGlass.getHeight() != pixelsHigh)
+            scaledGlass = glassImage.getWidth() == pixelsWide && glassImage.getHeight() == pixelsHigh
+                            ? glassImage
+                            : glassImage.rescaled (pixelsWide, pixelsHigh, juce::Graphics::highResamplingQuality);
+
+        g.drawImageTransformed (scaledGlass, juce::AffineTransform::scale (w / static_cast<float> (pixelsWide), h / static_cast<float> (pixelsHigh)));
+    }
+}
+
+const juce::Image& Screen::hatchLayer (int grade, juce::Graphics& g)
+{
+    // A grade's fill with its hatching over it, one spacing wider than the graph, at the display's
+    // resolution, so that filling with it resamples nothing; the fill's alpha and the lines' alpha
+    // compound as two layers of the same colour would.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    auto& layer = hatchLayers[grade >= 3 ? 1 : 0];
+    const float spacing = grade >= 3 ? 5.0f : 9.0f;
+    const int period = juce::jmax (1, juce::roundToInt (spacing * scale));
+    const int width = juce::roundToInt ((area.graph.getWidth() + 2.0f * spacing) * scale);
+    const int height = juce::roundToInt (area.graph.getHeight() * scale);
+
+    if (layer.getWidth() != width || layer.getHeight() != height)
+    {
+        juce::Image tile (juce::Image::SingleChannel, period, period, true);
+        {
+            juce::Graphics tg (tile);
+            const float p = static_cast<float> (period);
+            juce::Path lines;
+
+            for (const float c : { 0.0f, p, 2.0f * p })
+                lines.addLineSegment ({ c + 2.0f, -2.0f, -2.0f, c + 2.0f }, scale);
+
+            tg.setColour (juce::Colours::white);
+            tg.fillPath (lines);
+        }
+
+        const float fillAlpha = grade >= 3 ? 0.4f : 0.3f;
+        const float lineAlpha = grade >= 3 ? 0.6f : 0.45f;
+        const auto colour = gradeColour (grade);
+        std::vector<juce::PixelARGB> diagonal (static_cast<size_t> (period));
+
+        for (int i = 0; i < period; ++i)
+        {
+            const float line = lineAlpha * tile.getPixelAt (i, 0).getFloatAlpha();
+            diagonal[static_cast<size_t> (i)] = colour.withAlpha (1.0f - (1.0f - fillAlpha) * (1.0f - line)).getPixelARGB();
+        }
+
+        layer = juce::Image (juce::Image::ARGB, width, height, false);
+        juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < height; ++y)
+        {
+            auto* row = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+
+            for (int x = 0; x < width; ++x)
+                row[x] = diagonal[static_cast<size_t> ((x + y) % period)];
+        }
+    }
+
+    return layer;
 }
 
 void Screen::drawGrid (juce::Graphics& g)
@@ -242,24 +306,25 @@ void Screen::drawClashFill (juce::Graphics& g, const float* a, const float* b, c
         edgePath.lineTo (x1, lowerLevelY (j));
 
         const auto colour = gradeColour (grade);
-        g.setColour (colour.withAlpha (grade == 1 ? 0.2f : grade == 2 ? 0.3f : 0.4f));
-        g.fillPath (regionPath);
 
-        if (grade >= 2)
+        if (grade == 1)
         {
-            {
-                const juce::Graphics::ScopedSaveState state (g);
-                g.reduceClipRegion (regionPath);
-                hatchPath.clear();
-                const float spacing = grade == 2 ? 9.0f : 5.0f;
-
-                for (float t = x0 - graph.getHeight(); t < x1; t += spacing)
-                    hatchPath.addLineSegment ({ t, graph.getBottom(), t + graph.getHeight(), graph.getY() }, 1.0f);
-
-                g.setColour (colour.withAlpha (grade == 2 ? 0.45f : 0.6f));
-                g.fillPath (hatchPath);
-            }
-
+            g.setColour (colour.withAlpha (0.2f));
+            g.fillPath (regionPath);
+        }
+        else
+        {
+            // The faint fill and the 45-degree hatching over it in one pass, from a layer holding both
+            // over the whole graph; the lines run through (x0 - graph height + n spacing, graph bottom).
+            const float spacing = grade == 2 ? 9.0f : 5.0f;
+            const auto& layer = hatchLayer (grade, g);
+            const float pixel = graph.getHeight() / static_cast<float> (layer.getHeight());
+            // The layer's lines cross its top-left corner; it starts up to one spacing left of the graph,
+            // on a whole device pixel, so that filling with it is a plain copy.
+            const float lattice = x0 - graph.getHeight() + graph.getBottom() - graph.getY();
+            const float start = std::round ((graph.getX() - spacing + std::fmod (lattice - graph.getX() + spacing * 64.0f, spacing)) / pixel) * pixel;
+            g.setFillType (juce::FillType (layer, juce::AffineTransform::scale (pixel).translated (start, graph.getY())));
+            g.fillPath (regionPath);
             g.setColour (colour);
             g.strokePath (edgePath, juce::PathStrokeType (1.6f));
         }
