@@ -1,6 +1,7 @@
 #include "plugin/TessaloomProcessor.h"
 
 #include "engine/PeakMeter.h"
+#include "ui/TessaloomEditor.h"
 
 namespace
 {
@@ -183,5 +184,5 @@ void TessaloomProcessor::run()
 
 juce::AudioProcessorEditor* TessaloomProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new tsl::ui::TessaloomEditor (*this);
 }

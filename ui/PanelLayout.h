@@ -81,6 +81,15 @@ constexpr Box trackStrip (int row) noexcept
     return { 1022.0f + 138.0f * static_cast<float> (row / 8), 104.0f + 50.0f * static_cast<float> (row % 8), 92, 30 };
 }
 
+/** The printed frames round the sections of the analyzer face. */
+inline constexpr std::array<NamedBox, 5> sectionFrames { {
+    { "TRACKS", { 972, 70, 288, 512 } },
+    { "DETECTION", { 20, 598, 310, 188 } },
+    { "PRECISION", { 340, 598, 460, 188 } },
+    { "DISPLAY", { 810, 598, 200, 188 } },
+    { "AUDITION", { 1020, 598, 240, 188 } },
+} };
+
 //==============================================================================
 // Tap face
 

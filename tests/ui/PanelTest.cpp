@@ -1,0 +1,292 @@
+#include "plugin/ProcessorTestSupport.h"
+#include "tools/screenshots/DemoSession.h"
+#include "ui/HelpTexts.h"
+#include "ui/TessaloomEditor.h"
+
+#include "SyntheticMouse.h"
+
+#include <gtest/gtest.h>
+
+namespace mouse = synthetic_mouse;
+using tsl::ui::TessaloomEditor;
+
+namespace
+{
+struct ScaleCase
+{
+    float w, h, displayW, displayH, scale;
+};
+
+class EditorScale : public ::testing::TestWithParam<ScaleCase>
+{
+};
+
+TEST_P (EditorScale, FitsTheDisplaysWorkingAreaBetween60And100Percent)
+{
+    const auto& c = GetParam();
+    EXPECT_NEAR (TessaloomEditor::scaleFor (c.w, c.h, c.displayW, c.displayH), c.scale, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, EditorScale, ::testing::Values (
+    ScaleCase { 1280, 800, 1300, 850, 0.95f },
+    ScaleCase { 1280, 800, 700, 500, 0.6f },
+    ScaleCase { 560, 250, 1300, 850, 1.0f },
+    ScaleCase { 1280, 800, 3840, 2160, 1.0f }));
+
+/** An analyzer with its editor open and taps in the registry's first slots. */
+class AnalyzerPanel : public ::testing::Test
+{
+protected:
+    AnalyzerPanel()
+    {
+        switchRole (analyzer, true);
+        for (auto& tap : taps)
+            tap = std::make_unique<TessaloomProcessor>();
+        editor = std::make_unique<TessaloomEditor> (analyzer);
+        panel().refresh();
+    }
+
+    tsl::ui::Panel& panel() { return editor->getPanel(); }
+
+    std::vector<uint64_t> ticked() const
+    {
+        std::vector<uint64_t> list;
+        for (const auto& entry : analyzer.tickedOwners)
+            if (const auto v = entry.load(); v != 0)
+                list.push_back (v);
+        return list;
+    }
+
+    TessaloomProcessor analyzer;
+    std::array<std::unique_ptr<TessaloomProcessor>, 3> taps;
+    std::unique_ptr<TessaloomEditor> editor;
+};
+
+TEST_F (AnalyzerPanel, ShowsTheAnalyzerFaceWithATrackRowPerTap)
+{
+    EXPECT_TRUE (panel().isAnalyzerFace());
+    EXPECT_EQ (panel().getWidth(), 1280);
+    EXPECT_TRUE (panel().getScreen().isVisible());
+    EXPECT_FALSE (panel().getTapName().isVisible());
+
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ (panel().getTrackStrip (row).getSlot(), taps[static_cast<size_t> (row)]->slotIndex.load());
+
+    EXPECT_EQ (panel().getTrackStrip (3).getSlot(), -1);
+    EXPECT_EQ (panel().getTrackKey (3).getImageBase(), "trackkey_slate");
+    EXPECT_EQ (panel().getHelp().getTitle(), "TESSALOOM");
+}
+
+TEST_F (AnalyzerPanel, TrackKeysTickInOrderAndNoneUnticksThem)
+{
+    mouse::click (panel().getTrackKey (1), { 20, 20 });
+    mouse::click (panel().getTrackKey (0), { 20, 20 });
+    EXPECT_EQ (ticked(), (std::vector<uint64_t> { taps[1]->uid.load(), taps[0]->uid.load() }));
+
+    panel().refresh();
+    EXPECT_TRUE (panel().getTrackKey (0).isLit());
+    EXPECT_FALSE (panel().getTrackKey (2).isLit());
+
+    mouse::click (panel().getTrackKey (1), { 20, 20 });
+    EXPECT_EQ (ticked(), (std::vector<uint64_t> { taps[0]->uid.load() }));
+
+    mouse::click (panel().getKey ("none"), { 38, 21 });
+    EXPECT_TRUE (ticked().empty());
+}
+
+TEST_F (AnalyzerPanel, StripDragsRequestTrimsFromTheTap)
+{
+    const int slot = taps[0]->slotIndex.load();
+    auto& pending = analyzer.registry.slot (slot).pendingTrim;
+    analyzer.registry.slot (slot).trimDb = -3.0f;
+    panel().refresh();
+    auto& strip = panel().getTrackStrip (0);
+
+    struct Case
+    {
+        float up;
+        juce::ModifierKeys mods;
+        float requested;
+    };
+
+    for (const auto& c : { Case { 30, {}, 0.0f }, Case { 30, juce::ModifierKeys::shiftModifier, -2.4f }, Case { 500, {}, 12.0f } })
+    {
+        mouse::drag (strip, { 40, 200 }, { 40, 200 - c.up }, c.mods);
+        EXPECT_FLOAT_EQ (pending.load(), c.requested) << c.up;
+    }
+
+    pending = std::numeric_limits<float>::quiet_NaN();
+    mouse::click (strip, { 40, 10 });
+    EXPECT_TRUE (std::isnan (pending.load())) << "a click without a drag requests nothing";
+    strip.mouseDoubleClick (mouse::event (strip, { 40, 10 }, { 40, 10 }, {}, 2));
+    EXPECT_FLOAT_EQ (pending.load(), 0.0f);
+}
+
+TEST_F (AnalyzerPanel, AuditionKeyIsMomentaryLatchesWithShiftAndStopsWithTheEditor)
+{
+    auto& key = panel().getKey ("aud");
+
+    mouse::press (key, { 56, 30 });
+    EXPECT_TRUE (analyzer.auditionHeld.load());
+    mouse::release (key, { 56, 30 }, { 56, 30 });
+    EXPECT_FALSE (analyzer.auditionHeld.load());
+
+    mouse::click (key, { 56, 30 }, juce::ModifierKeys::shiftModifier);
+    EXPECT_TRUE (analyzer.auditionHeld.load());
+    panel().refresh();
+    EXPECT_TRUE (key.isLit());
+    EXPECT_EQ (panel().getAuditionLamp().getLevel(), 1.0f);
+    EXPECT_EQ (panel().getBandReadout().getColour(), tsl::ui::palette::glowOrange);
+    EXPECT_EQ (panel().getBandReadout().getText(), "Full range");
+
+    mouse::click (key, { 56, 30 });
+    EXPECT_FALSE (analyzer.auditionHeld.load()) << "a plain click releases the latch";
+
+    mouse::click (key, { 56, 30 }, juce::ModifierKeys::shiftModifier);
+    editor.reset();
+    EXPECT_FALSE (analyzer.auditionHeld.load()) << "closing the editor ends a latched audition";
+}
+
+TEST_F (AnalyzerPanel, ResetAsksTheAnalysisToForget)
+{
+    analyzer.resetRequested = false;
+    mouse::press (panel().getKey ("reset"), { 38, 21 });
+    EXPECT_TRUE (analyzer.resetRequested.load());
+}
+
+TEST_F (AnalyzerPanel, PrecisionSelectorAppliesPresetsAndSaysCustomWhenTheyNoLongerMatch)
+{
+    auto* selector = dynamic_cast<tsl::ui::FilmKnob*> (panel().getControl ("precision"));
+    ASSERT_NE (selector, nullptr);
+    EXPECT_EQ (selector->frameIndex(), 25) << "STANDARD, the default";
+
+    mouse::drag (*selector, { 30, 100 }, { 30, 64 });
+    EXPECT_EQ (analyzer.currentPrecision(), 3);
+    EXPECT_EQ (panel().getHelp().getSubtitle(), "MAXIMUM");
+
+    analyzer.setParamPlain ("window", 0.0f);
+    EXPECT_EQ (analyzer.currentPrecision(), -1);
+    mouse::enter (*selector);
+    EXPECT_EQ (panel().getHelp().getTitle(), "PRECISION");
+    EXPECT_EQ (panel().getHelp().getSubtitle(), "CUSTOM");
+    EXPECT_EQ (selector->frameIndex(), 45) << "it stays where it was last";
+
+    mouse::exit (*selector);
+    EXPECT_EQ (panel().getHelp().getTitle(), "TESSALOOM");
+}
+
+TEST_F (AnalyzerPanel, FaceFollowsTheRoleWithinOneRefresh)
+{
+    analyzer.setParamPlain ("role", 0.0f);
+    panel().refresh();
+    EXPECT_FALSE (panel().isAnalyzerFace());
+    EXPECT_EQ (editor->getWidth(), 560);
+    EXPECT_EQ (editor->getHeight(), 250);
+    EXPECT_TRUE (panel().getTapName().isVisible());
+    EXPECT_FALSE (panel().getScreen().isVisible());
+
+    // The tap face's ROLE switch turns it back.
+    mouse::click (*panel().getControl ("roleT"), { 28, 28 });
+    panel().refresh();
+    EXPECT_TRUE (panel().isAnalyzerFace());
+    EXPECT_EQ (panel().getWidth(), 1280);
+}
+
+/** A tap with its editor open. */
+class TapPanel : public ::testing::Test
+{
+protected:
+    TapPanel() : editor (tap) { panel().refresh(); }
+
+    tsl::ui::Panel& panel() { return editor.getPanel(); }
+
+    TessaloomProcessor tap;
+    TessaloomEditor editor;
+};
+
+TEST_F (TapPanel, TrimHelpShowsItsValueInDecibels)
+{
+    EXPECT_FALSE (panel().isAnalyzerFace());
+    mouse::enter (*panel().getControl ("trim"));
+    EXPECT_EQ (panel().getHelp().getTitle(), "TRIM");
+    EXPECT_EQ (panel().getHelp().getSubtitle(), "0.0 dB");
+    EXPECT_EQ (panel().getHelp().getBody(), tsl::ui::helpTextFor ("trim"));
+    EXPECT_EQ (panel().getTrimReadout().getText(), "0.0 dB");
+
+    tap.setParamPlain ("trim", 0.1f);
+    panel().refresh();
+    EXPECT_EQ (panel().getTrimReadout().getText(), "+0.1 dB");
+}
+
+TEST_F (TapPanel, NameEditorCommitsCutsAndEscapes)
+{
+    const auto automatic = tap.trackName;
+    panel().startNameEdit();
+    auto& field = panel().getNameEditor();
+    EXPECT_TRUE (field.isVisible());
+    field.setText ("A name that is thirty chars!!", juce::dontSendNotification);
+    panel().commitNameEdit();
+    EXPECT_FALSE (field.isVisible());
+    EXPECT_EQ (tap.trackName, juce::String ("A name that is thirty chars!!").substring (0, 24));
+
+    panel().startNameEdit();
+    field.setText ("Never mind", juce::dontSendNotification);
+    panel().cancelNameEdit();
+    EXPECT_EQ (tap.trackName.length(), 24) << "escape keeps the old name";
+
+    panel().startNameEdit();
+    field.setText ("   ", juce::dontSendNotification);
+    panel().commitNameEdit();
+    EXPECT_EQ (tap.trackName, automatic) << "an empty name falls back to the automatic one";
+    panel().refresh();
+    EXPECT_EQ (panel().getTapName().getText(), automatic);
+}
+
+TEST_F (TapPanel, ColourKeyStepsThroughEightColoursAndShiftGoesBack)
+{
+    auto& key = panel().getColourKey();
+    tap.setColour (0);
+
+    for (int i = 0; i < 8; ++i)
+        mouse::click (key, { 20, 20 });
+    EXPECT_EQ (tap.colourIndex.load(), 0);
+
+    mouse::click (key, { 20, 20 }, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ (tap.colourIndex.load(), 7);
+    panel().refresh();
+    EXPECT_EQ (key.getImageBase(), "trackkey_slate");
+    EXPECT_TRUE (key.isLit());
+}
+
+TEST (PanelWithAnalysis, WorstTicksTheClashingPairLowerSlotFirst)
+{
+    DemoSession session (8.0);
+    session.play (8.0);
+    TessaloomEditor editor (session.getAnalyzer());
+    auto& panel = editor.getPanel();
+    panel.refresh();
+
+    uint64_t a = 0, b = 0;
+    ASSERT_TRUE (panel.getScreen().worstPair (a, b));
+    mouse::press (panel.getKey ("worst"), { 38, 21 });
+
+    std::vector<uint64_t> list;
+    for (const auto& entry : session.getAnalyzer().tickedOwners)
+        if (const auto v = entry.load(); v != 0)
+            list.push_back (v);
+
+    EXPECT_EQ (list, (std::vector<uint64_t> { a, b }));
+
+    // The track in the lower slot becomes A, the focus track.
+    const auto slotOf = [&] (uint64_t uid)
+    {
+        for (int s = 0; s < TapRegistry::kNumSlots; ++s)
+            if (session.getAnalyzer().registry.slot (s).ownerUid.load() == uid)
+                return s;
+        return -1;
+    };
+    EXPECT_GE (slotOf (a), 0);
+    EXPECT_LT (slotOf (a), slotOf (b));
+    EXPECT_FALSE (panel.getScreen().isBandSelected());
+}
+} // namespace

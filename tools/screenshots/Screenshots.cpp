@@ -1,0 +1,72 @@
+#include "DemoSession.h"
+
+#include "tests/ui/SyntheticMouse.h"
+#include "ui/TessaloomEditor.h"
+
+#include <iostream>
+
+namespace
+{
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+/** The editor at its native size, rendered at twice the panel's resolution. */
+juce::Image render (tsl::ui::TessaloomEditor& editor)
+{
+    auto& panel = editor.getPanel();
+    panel.setTransform ({});
+    editor.setSize (panel.getWidth(), panel.getHeight());
+    return editor.createComponentSnapshot (editor.getLocalBounds(), true, 2.0f);
+}
+} // namespace
+
+/** Plays the demo song through four taps and an analyzer, ticks the worst
+    pair with WORST, selects the top flagged band and renders the analyzer's
+    and one tap's editors into FOLDER/panel-analyzer.png and FOLDER/panel-tap.png. */
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: tessaloom_screenshots FOLDER\n";
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    bool written = false;
+    {
+        DemoSession session (30.0);
+        session.play (20.0);
+
+        tsl::ui::TessaloomEditor analyzerEditor (session.getAnalyzer());
+        auto& panel = analyzerEditor.getPanel();
+        panel.refresh();
+        synthetic_mouse::press (panel.getKey ("worst"), { 38, 21 });
+
+        // The rest of the song with the worst pair on the screen.
+        session.play (10.0);
+        panel.refresh();
+        auto& screen = panel.getScreen();
+        render (analyzerEditor);
+        synthetic_mouse::press (screen, screen.rowRect (0).getCentre());
+        panel.refresh();
+
+        tsl::ui::TessaloomEditor tapEditor (session.getTap (3));
+        tapEditor.getPanel().refresh();
+
+        written = writePng (render (analyzerEditor), folder.getChildFile ("panel-analyzer.png"))
+               && writePng (render (tapEditor), folder.getChildFile ("panel-tap.png"));
+    }
+
+    if (! written)
+    {
+        std::cerr << "tessaloom_screenshots: cannot write into " << folder.getFullPathName() << '\n';
+        return 1;
+    }
+
+    return 0;
+}

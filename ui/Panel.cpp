@@ -1,0 +1,356 @@
+#include "ui/Panel.h"
+
+#include "ui/ControlTable.h"
+#include "ui/FaceplateLegends.h"
+#include "ui/HelpTexts.h"
+#include "ui/PanelImages.h"
+#include "ui/Palette.h"
+
+namespace tsl::ui
+{
+namespace
+{
+constexpr std::array<const char*, 6> choiceTitles { "INTEGRATE", "RESOLUTION", "TIME RES", "BANDS", "WINDOW", "CHANNEL" };
+
+juce::Rectangle<int> toInt (layout::Box b)
+{
+    return { juce::roundToInt (b.x), juce::roundToInt (b.y), juce::roundToInt (b.w), juce::roundToInt (b.h) };
+}
+
+bool roleIsAnalyzer (TessaloomProcessor& p)
+{
+    return p.live.role->load() > 0.5f;
+}
+} // namespace
+
+Panel::Panel (TessaloomProcessor& p, std::function<void()> rescale)
+    : processor (p), rescaleEditor (std::move (rescale))
+{
+    faceImages = { loadPanelImage ("face"), loadPanelImage ("face_tap") };
+    analyzerFace = roleIsAnalyzer (processor);
+
+    buildControls();
+
+    for (size_t i = 0; i < choiceWindows.size(); ++i)
+    {
+        auto& window = choiceWindows[i];
+        const auto& spec = layout::choiceWindows[i];
+        window.setBounds (toInt (spec.bounds));
+        window.controlKey = spec.key;
+        window.label = choiceTitles[i];
+        window.bindParameter (processor.parameters.getParameter (spec.key));
+        window.onInspect = [this] (ParamWidget& w) { inspectControl (w); };
+        window.onLeave = [this] { showDefaultHelp(); };
+        addAndMakeVisible (window);
+        analyzerParts.push_back (&window);
+    }
+
+    help.setBounds (toInt (layout::helpWindow));
+    bandReadout.setBounds (toInt (layout::bandReadout));
+    screen.setBounds (toInt (layout::screen));
+    screen.onHelp = [this] (const juce::String& title, const juce::String& text) { showHelp (title, {}, text); };
+    screen.onLeave = [this] { showDefaultHelp(); };
+
+    for (juce::Component* part : { static_cast<juce::Component*> (&help), static_cast<juce::Component*> (&bandReadout), static_cast<juce::Component*> (&screen) })
+    {
+        addAndMakeVisible (part);
+        analyzerParts.push_back (part);
+    }
+
+    auditionKey.labelHeight = 11.5f;
+    placeKey (resetKey, layout::resetKeyCap, "reset");
+    placeKey (noneKey, layout::noneKeyCap, "none");
+    placeKey (worstKey, layout::worstKeyCap, "worst");
+    placeKey (auditionKey, layout::auditionKeyCap, "aud");
+
+    resetKey.onPress = [this] (const juce::MouseEvent&) { processor.resetRequested.exchange (true); };
+    noneKey.onPress = [this] (const juce::MouseEvent&)
+    {
+        untickAll();
+        screen.clearBand();
+    };
+    worstKey.onPress = [this] (const juce::MouseEvent&)
+    {
+        uint64_t a = 0, b = 0;
+
+        if (! screen.worstPair (a, b))
+            return;
+
+        untickAll();
+        processor.setTicked (a, true);
+        processor.setTicked (b, true);
+        screen.clearBand();
+    };
+    auditionKey.onPress = [this] (const juce::MouseEvent& e) { auditionPressed (e); };
+    auditionKey.onRelease = [this] (const juce::MouseEvent&) { auditionReleased(); };
+
+    buildTrackRows();
+
+    powerLamp.setCentre (static_cast<int> (layout::powerLamp.x), static_cast<int> (layout::powerLamp.y));
+    powerLamp.setLevel (1.0f);
+    auditionLamp.setCentre (static_cast<int> (layout::auditionLamp.x), static_cast<int> (layout::auditionLamp.y));
+
+    for (auto* lamp : { &powerLamp, &auditionLamp })
+    {
+        addAndMakeVisible (lamp);
+        analyzerParts.push_back (lamp);
+    }
+
+    buildTapFace();
+
+    setSize (faceBounds().getWidth(), faceBounds().getHeight());
+    applyFace();
+    showDefaultHelp();
+    refresh();
+    startTimer (kRefreshMs);
+}
+
+Panel::~Panel()
+{
+    stopTimer();
+    // Closing the window ends any held or latched audition.
+    processor.auditionHeld = false;
+}
+
+void Panel::buildControls()
+{
+    for (const auto& spec : kControlTable)
+    {
+        std::unique_ptr<ParamWidget> control;
+
+        if (spec.kind == ControlKind::twoWayToggle || spec.kind == ControlKind::threeWayToggle)
+        {
+            control = std::make_unique<Toggle> (spec.kind == ControlKind::twoWayToggle ? 2 : 3, spec.topIsFirst);
+            control->setSize (56, 56);
+        }
+        else
+        {
+            control = std::make_unique<FilmKnob> (spec.kind, spec.sweepDegrees);
+        }
+
+        control->setCentrePosition (juce::roundToInt (spec.centre.x), juce::roundToInt (spec.centre.y));
+        control->controlKey = spec.key;
+        control->label = spec.helpTitle;
+
+        if (spec.parameterId != nullptr)
+            control->bindParameter (processor.parameters.getParameter (spec.parameterId));
+
+        control->onInspect = [this] (ParamWidget& w) { inspectControl (w); };
+        control->onLeave = [this] { showDefaultHelp(); };
+        addAndMakeVisible (*control);
+        controlFaces.push_back (spec.face);
+
+        if (control->controlKey == "precision")
+        {
+            // The selector points at the preset the five parameters match, else where it was left.
+            control->stepCount = 4;
+            control->readIndex = [this]
+            {
+                if (const int c = processor.currentPrecision(); c >= 0)
+                    precisionIndex = c;
+                return precisionIndex;
+            };
+            control->writeIndex = [this] (int i)
+            {
+                precisionIndex = i;
+                processor.applyPrecision (juce::jlimit (0, 3, i));
+            };
+        }
+
+        controls.push_back (std::move (control));
+    }
+}
+
+void Panel::placeKey (Key& key, layout::Box cap, const juce::String& helpKey)
+{
+    key.setBounds (toInt (cap.expanded (layout::keyShadowMargin)));
+    key.onEnter = [this, &key, helpKey] { showHelp (key.label, {}, helpTextFor (helpKey)); };
+    key.onExit = [this] { showDefaultHelp(); };
+    addAndMakeVisible (key);
+    analyzerParts.push_back (&key);
+}
+
+juce::Rectangle<int> Panel::faceBounds() const
+{
+    return toInt (analyzerFace ? layout::analyzerFace : layout::tapFace);
+}
+
+void Panel::applyFace()
+{
+    const auto face = analyzerFace ? layout::Face::analyzer : layout::Face::tap;
+
+    for (size_t i = 0; i < controls.size(); ++i)
+        controls[i]->setVisible (controlFaces[i] == face);
+
+    for (auto* part : analyzerParts)
+        part->setVisible (analyzerFace);
+
+    for (auto* part : tapParts)
+        part->setVisible (! analyzerFace);
+
+    // An edit in progress is abandoned, not saved.
+    nameEditor.setVisible (false);
+    setSize (faceBounds().getWidth(), faceBounds().getHeight());
+    repaint();
+}
+
+void Panel::showHelp (const juce::String& title, const juce::String& subtitle, const juce::String& body)
+{
+    help.setText (title, subtitle, body);
+}
+
+void Panel::showDefaultHelp()
+{
+    showHelp (DefaultHelp::title, DefaultHelp::subtitle, DefaultHelp::body);
+}
+
+void Panel::inspectControl (ParamWidget& control)
+{
+    juce::String subtitle = control.valueText();
+
+    if (control.controlKey == "precision")
+    {
+        const int c = processor.currentPrecision();
+        subtitle = c < 0 ? juce::String ("CUSTOM") : juce::String (kPrecisionPresets[static_cast<size_t> (c)].name);
+    }
+
+    showHelp (control.label, subtitle, helpTextFor (control.controlKey));
+}
+
+Key& Panel::getKey (const juce::String& helpKey)
+{
+    if (helpKey == "reset")
+        return resetKey;
+    if (helpKey == "none")
+        return noneKey;
+    if (helpKey == "worst")
+        return worstKey;
+    return auditionKey;
+}
+
+ParamWidget* Panel::getControl (const juce::String& controlKey)
+{
+    for (auto& control : controls)
+        if (control->controlKey == controlKey)
+            return control.get();
+
+    return nullptr;
+}
+
+ChoiceWindow* Panel::getChoiceWindow (const juce::String& key)
+{
+    for (auto& window : choiceWindows)
+        if (window.controlKey == key)
+            return &window;
+
+    return nullptr;
+}
+
+void Panel::untickAll()
+{
+    for (const auto& entry : trackTable)
+        if (entry.ownerUid != 0)
+            processor.setTicked (entry.ownerUid, false);
+}
+
+void Panel::auditionPressed (const juce::MouseEvent& e)
+{
+    if (e.mods.isShiftDown())
+    {
+        auditionLatched = ! auditionLatched;
+        processor.auditionHeld = auditionLatched;
+        auditionMomentary = false;
+    }
+    else if (! auditionLatched)
+    {
+        auditionMomentary = true;
+        processor.auditionHeld = true;
+    }
+    else
+    {
+        // A plain click releases a latch.
+        auditionLatched = auditionMomentary = false;
+        processor.auditionHeld = false;
+    }
+}
+
+void Panel::auditionReleased()
+{
+    if (! auditionMomentary)
+        return;
+
+    auditionMomentary = false;
+
+    if (! auditionLatched)
+        processor.auditionHeld = false;
+}
+
+void Panel::timerCallback()
+{
+    refresh();
+}
+
+void Panel::refresh()
+{
+    if (const bool analyzer = roleIsAnalyzer (processor); analyzer != analyzerFace)
+    {
+        analyzerFace = analyzer;
+        applyFace();
+
+        if (rescaleEditor)
+            rescaleEditor();
+    }
+
+    if (! analyzerFace)
+    {
+        refreshTapFace();
+        return;
+    }
+
+    buildTrackTable();
+    refreshRows();
+    screen.update (trackTable);
+
+    const bool held = processor.auditionHeld.load();
+    auditionKey.setLit (held);
+    auditionLamp.setLevel (held ? 1.0f : 0.0f);
+    bandReadout.setText (screen.bandText(), held ? palette::glowOrange : palette::lcdInk);
+
+    if (const int c = processor.currentPrecision(); c != shownPrecision)
+    {
+        shownPrecision = c;
+
+        if (auto* selector = getControl ("precision"))
+            selector->repaint();
+    }
+}
+
+void Panel::paint (juce::Graphics& g)
+{
+    const size_t face = analyzerFace ? 0 : 1;
+
+    if (! faceImages[face].isValid())
+        return;
+
+    if (! legendOverlays[face].isValid())
+        legendOverlays[face] = generateLegendOverlay (analyzerFace ? layout::Face::analyzer : layout::Face::tap);
+
+    // The face and its legends, resampled once per display scale and then copied pixel for pixel.
+    const auto bounds = getLocalBounds().toFloat();
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = juce::roundToInt (bounds.getWidth() * scale), h = juce::roundToInt (bounds.getHeight() * scale);
+    auto& scaled = scaledFaces[face];
+
+    if (scaled.getWidth() != w || scaled.getHeight() != h)
+    {
+        scaled = juce::Image (juce::Image::RGB, w, h, false);
+        juce::Graphics sg (scaled);
+        sg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        sg.drawImage (faceImages[face], { 0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h) }, juce::RectanglePlacement::stretchToFit);
+        sg.drawImage (legendOverlays[face], { 0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h) }, juce::RectanglePlacement::stretchToFit);
+    }
+
+    g.drawImageTransformed (scaled, juce::AffineTransform::scale (bounds.getWidth() / static_cast<float> (w), bounds.getHeight() / static_cast<float> (h)));
+}
+
+} // namespace tsl::ui

@@ -1,0 +1,196 @@
+#include "ui/Panel.h"
+
+#include "ui/HelpTexts.h"
+#include "ui/PanelFonts.h"
+#include "ui/Palette.h"
+
+#include <cmath>
+
+namespace tsl::ui
+{
+namespace
+{
+juce::Rectangle<int> toInt (layout::Box b)
+{
+    return { juce::roundToInt (b.x), juce::roundToInt (b.y), juce::roundToInt (b.w), juce::roundToInt (b.h) };
+}
+
+juce::String trackKeyBase (int colourIndex)
+{
+    return juce::String ("trackkey_") + trackColourName (colourIndex);
+}
+} // namespace
+
+void Panel::buildTrackRows()
+{
+    for (int i = 0; i < layout::trackRows; ++i)
+    {
+        auto& row = rows[static_cast<size_t> (i)];
+        row.key = std::make_unique<Key> ("trackkey_slate", juce::String(), palette::printInk);
+        row.key->setBounds (toInt (layout::trackKey (i)));
+        row.key->onPress = [this, i] (const juce::MouseEvent&) { trackKeyPressed (i); };
+        row.key->onEnter = [this] { showHelp ("TRACK", {}, helpTextFor ("trackKey")); };
+        row.key->onExit = [this] { showDefaultHelp(); };
+
+        row.strip = std::make_unique<TrackStrip>();
+        row.strip->setBounds (toInt (layout::trackStrip (i)));
+        row.strip->onEnter = [this] { showHelp ("TRIM", {}, helpTextFor ("strip")); };
+        row.strip->onExit = [this] { showDefaultHelp(); };
+
+        for (juce::Component* part : { static_cast<juce::Component*> (row.key.get()), static_cast<juce::Component*> (row.strip.get()) })
+        {
+            addAndMakeVisible (part);
+            analyzerParts.push_back (part);
+        }
+    }
+}
+
+void Panel::buildTapFace()
+{
+    tapName.setBounds (toInt (layout::tapName));
+    tapName.onPress = [this] { startNameEdit(); };
+    tapMeter.setBounds (toInt (layout::tapMeter));
+    trimReadout.setBounds (toInt (layout::trimReadout));
+    trimReadout.monospaced = true;
+    trimReadout.justification = juce::Justification::centred;
+    colourKey.setBounds (toInt (layout::colourKey));
+    colourKey.onPress = [this] (const juce::MouseEvent& e)
+    {
+        // A tap whose colour is still unset steps to the first colour.
+        const int current = processor.colourIndex.load();
+        processor.setColour (current < 0 ? 0 : current + (e.mods.isShiftDown() ? -1 : 1));
+    };
+    linkedLamp.setCentre (static_cast<int> (layout::linkedLamp.x), static_cast<int> (layout::linkedLamp.y));
+
+    for (juce::Component* part : { static_cast<juce::Component*> (&tapName), static_cast<juce::Component*> (&tapMeter),
+                                   static_cast<juce::Component*> (&trimReadout), static_cast<juce::Component*> (&colourKey),
+                                   static_cast<juce::Component*> (&linkedLamp) })
+    {
+        addAndMakeVisible (part);
+        tapParts.push_back (part);
+    }
+
+    nameEditor.setBounds (toInt (layout::tapNameEditor));
+    nameEditor.setFont (makePanelFont ("Bold", 15.0f));
+    nameEditor.setInputRestrictions (TessaloomProcessor::kMaxNameLength);
+    nameEditor.setColour (juce::TextEditor::backgroundColourId, palette::coal);
+    nameEditor.setColour (juce::TextEditor::textColourId, palette::lcdInk);
+    nameEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
+    nameEditor.setColour (juce::TextEditor::focusedOutlineColourId, palette::glowOrange);
+    nameEditor.setColour (juce::TextEditor::highlightColourId, palette::selectionTint);
+    nameEditor.onReturnKey = [this] { commitNameEdit(); };
+    nameEditor.onFocusLost = [this] { commitNameEdit(); };
+    nameEditor.onEscapeKey = [this] { cancelNameEdit(); };
+    addChildComponent (nameEditor);
+}
+
+void Panel::buildTrackTable()
+{
+    auto& registry = processor.registry;
+    const auto now = juce::Time::getMillisecondCounter();
+
+    for (int s = 0; s < TapRegistry::kNumSlots; ++s)
+    {
+        const auto& slot = registry.slot (s);
+        auto& e = trackTable[static_cast<size_t> (s)];
+        e.occupied = slot.active.load();
+        e.live = e.occupied && registry.isLive (s, now);
+        e.ownerUid = e.occupied ? slot.ownerUid.load() : 0;
+        e.colourIndex = slot.colourIndex.load();
+        e.trimDb = slot.trimDb.load();
+        e.meterLevel = e.live ? slot.meterLevel.load() : 0.0f;
+
+        // A free slot's entry keeps its old name.
+        if (e.occupied)
+            e.name = registry.getName (s);
+    }
+}
+
+void Panel::refreshRows()
+{
+    int occupied = 0;
+
+    for (int s = 0; s < TapRegistry::kNumSlots && occupied < layout::trackRows; ++s)
+    {
+        const auto& entry = trackTable[static_cast<size_t> (s)];
+
+        if (! entry.occupied)
+            continue;
+
+        auto& row = rows[static_cast<size_t> (occupied++)];
+        row.slot = s;
+        row.key->setImageBase (trackKeyBase (entry.colourIndex));
+        row.key->setLit (entry.ownerUid != 0 && processor.isTicked (entry.ownerUid));
+        row.strip->show (s, entry, &processor.registry.slot (s).pendingTrim);
+    }
+
+    for (int r = occupied; r < layout::trackRows; ++r)
+    {
+        auto& row = rows[static_cast<size_t> (r)];
+        row.slot = -1;
+        row.key->setImageBase ("trackkey_slate");
+        row.key->setLit (false);
+        row.strip->show (-1, {}, nullptr);
+    }
+}
+
+void Panel::trackKeyPressed (int row)
+{
+    const int slot = rows[static_cast<size_t> (row)].slot;
+
+    if (slot < 0)
+        return;
+
+    const auto owner = trackTable[static_cast<size_t> (slot)].ownerUid;
+
+    if (owner != 0)
+        processor.setTicked (owner, ! processor.isTicked (owner));
+}
+
+void Panel::refreshTapFace()
+{
+    {
+        const std::lock_guard<std::mutex> lock (processor.infoLock);
+        tapName.setText (processor.trackName);
+    }
+
+    const int colour = processor.colourIndex.load();
+    tapMeter.setLevel (20.0f * std::log10 (processor.meterLevel.load() + 1e-6f), trackColour (colour));
+    colourKey.setImageBase (trackKeyBase (colour));
+    colourKey.setLit (true);
+
+    const int slot = processor.slotIndex.load();
+    const bool linked = slot >= 0 && juce::Time::getMillisecondCounter() - processor.registry.slot (slot).lastReadMs.load() <= 999u;
+    linkedLamp.setLevel (linked ? 1.0f : 0.0f);
+
+    const float trim = processor.live.trim->load();
+    trimReadout.setText ((trim > 0.04f ? "+" : "") + juce::String (std::abs (trim) < 0.05f ? 0.0f : trim, 1) + " dB", palette::lcdInk);
+}
+
+void Panel::startNameEdit()
+{
+    {
+        const std::lock_guard<std::mutex> lock (processor.infoLock);
+        nameEditor.setText (processor.trackName, juce::dontSendNotification);
+    }
+
+    nameEditor.setVisible (true);
+    nameEditor.grabKeyboardFocus();
+    nameEditor.selectAll();
+}
+
+void Panel::commitNameEdit()
+{
+    if (! nameEditor.isVisible())
+        return;
+
+    nameEditor.setVisible (false);
+    processor.setTrackName (nameEditor.getText(), true);
+}
+
+void Panel::cancelNameEdit()
+{
+    nameEditor.setVisible (false);
+}
+
+} // namespace tsl::ui

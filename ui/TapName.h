@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/PanelLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace tsl::ui
+{
+
+/** The tap's name in its LCD window; a click starts editing it. [message thread] */
+class TapName : public juce::Component
+{
+public:
+    TapName() = default;
+
+    void setText (const juce::String& newText);
+    const juce::String& getText() const noexcept { return text; }
+
+    std::function<void()> onPress, onEnter, onExit;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+private:
+    juce::SharedResourcePointer<PanelLookAndFeel> look;
+    juce::String text;
+};
+
+} // namespace tsl::ui

@@ -1,0 +1,46 @@
+#include "ui/TessaloomEditor.h"
+
+#include "ui/Palette.h"
+
+namespace tsl::ui
+{
+
+TessaloomEditor::TessaloomEditor (TessaloomProcessor& p)
+    : juce::AudioProcessorEditor (p)
+{
+    setOpaque (true);
+    panel = std::make_unique<Panel> (p, [this] { rescale(); });
+    addAndMakeVisible (*panel);
+    rescale();
+}
+
+TessaloomEditor::~TessaloomEditor()
+{
+    panel.reset();
+}
+
+float TessaloomEditor::scaleFor (float w, float h, float availableWidth, float availableHeight)
+{
+    return juce::jlimit (0.6f, 1.0f, std::min ((availableWidth - 20.0f) / w, (availableHeight - 90.0f) / h));
+}
+
+void TessaloomEditor::rescale()
+{
+    const auto face = panel->faceBounds();
+    const auto w = static_cast<float> (face.getWidth()), h = static_cast<float> (face.getHeight());
+    float s = 1.0f;
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        s = scaleFor (w, h, static_cast<float> (display->userArea.getWidth()), static_cast<float> (display->userArea.getHeight()));
+
+    panel->setTransform (juce::AffineTransform::scale (s));
+    panel->setBounds (face);
+    setSize (juce::roundToInt (w * s), juce::roundToInt (h * s));
+}
+
+void TessaloomEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (palette::editorBackground);
+}
+
+} // namespace tsl::ui

@@ -1,0 +1,124 @@
+#include "ui/TrackStrip.h"
+
+#include "ui/PanelFonts.h"
+#include "ui/Palette.h"
+
+#include "plugin/ParameterChoices.h"
+
+#include <cmath>
+
+namespace tsl::ui
+{
+
+TrackStrip::TrackStrip() = default;
+
+void TrackStrip::show (int slotIndex, const TrackInfo& entry, std::atomic<float>* pendingTrimOfSlot)
+{
+    pendingTrim = pendingTrimOfSlot;
+
+    if (slotIndex < 0)
+    {
+        if (slot != -1)
+        {
+            slot = -1;
+            repaint();
+        }
+        return;
+    }
+
+    // Changes too small to see do not repaint: 0.04 dB of trim, 0.002 of level.
+    const bool changed = slot != slotIndex || entry.name != info.name || entry.live != info.live
+                      || entry.colourIndex != info.colourIndex || std::abs (entry.trimDb - info.trimDb) > 0.04f
+                      || std::abs (entry.meterLevel - info.meterLevel) > 0.002f;
+    slot = slotIndex;
+    info = entry;
+
+    if (changed)
+        repaint();
+}
+
+void TrackStrip::paint (juce::Graphics& g)
+{
+    if (slot < 0)
+        return;
+
+    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    g.setFont (makePanelFont ("Medium", 11.4f));
+    g.setColour (info.live ? palette::lcdInk : palette::sage);
+    g.drawText (info.name, juce::Rectangle<float> (6.0f, 0.0f, std::max (std::max (w - 6.0f, 0.0f) - 34.0f, 0.0f), 19.0f), juce::Justification::centredLeft, true);
+
+    juce::String value ("idle");
+
+    if (info.live)
+    {
+        const float t = dragging ? dragTrim : info.trimDb;
+        value = std::abs (t) < 0.05f ? juce::String ("0.0") : juce::String (t, 1);
+    }
+
+    g.setFont (makeMonoFont (9.4f));
+    g.setColour (dragging ? palette::glowOrange : palette::sage);
+    g.drawText (value, juce::Rectangle<float> (0.0f, 0.0f, std::max (w - 5.0f, 0.0f), 19.0f), juce::Justification::centredRight, false);
+
+    g.setColour (palette::graphite);
+    g.fillRect (juce::Rectangle<float> (6.0f, h - 8.0f, w - 12.0f, 3.0f));
+
+    if (info.live)
+    {
+        // The bar spans -60 dB to 0 dB.
+        const float v = 20.0f * std::log10 (info.meterLevel + 1e-6f);
+        const float bar = (w - 12.0f) * juce::jlimit (0.0f, 1.0f, (v + 60.0f) / 60.0f);
+
+        if (bar > 0.5f)
+        {
+            g.setColour (trackColour (info.colourIndex));
+            g.fillRect (juce::Rectangle<float> (6.0f, h - 8.0f, bar, 3.0f));
+        }
+    }
+}
+
+void TrackStrip::mouseDown (const juce::MouseEvent&)
+{
+    dragStartTrim = dragTrim = info.trimDb;
+}
+
+void TrackStrip::mouseDrag (const juce::MouseEvent& e)
+{
+    if (slot < 0)
+        return;
+
+    dragging = true;
+    const auto dy = static_cast<float> (juce::roundToInt (e.position.y - e.mouseDownPosition.y));
+    const float x = dragStartTrim - dy * (e.mods.isShiftDown() ? 0.02f : 0.1f);
+    dragTrim = std::round (juce::jlimit (kTrimMinDb, kTrimMaxDb, x) * 10.0f) / 10.0f;
+
+    if (pendingTrim != nullptr)
+        pendingTrim->exchange (dragTrim);
+
+    repaint();
+}
+
+void TrackStrip::mouseUp (const juce::MouseEvent&)
+{
+    dragging = false;
+    repaint();
+}
+
+void TrackStrip::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (slot >= 0 && pendingTrim != nullptr)
+        pendingTrim->exchange (0.0f);
+}
+
+void TrackStrip::mouseEnter (const juce::MouseEvent&)
+{
+    if (onEnter)
+        onEnter();
+}
+
+void TrackStrip::mouseExit (const juce::MouseEvent&)
+{
+    if (onExit)
+        onExit();
+}
+
+} // namespace tsl::ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/PanelLookAndFeel.h"
+#include "ui/TrackInfo.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+
+namespace tsl::ui
+{
+
+/**
+    One track's strip in the analyzer's track list: its name, its trim and
+    its level after trim. Dragging it up or down asks the tap for a new trim
+    (through the slot's pending trim); a double-click asks for 0 dB.
+
+    [message thread]
+*/
+class TrackStrip : public juce::Component
+{
+public:
+    TrackStrip();
+
+    /** Shows a slot's entry; -1 empties the strip. Repaints only on a visible change. */
+    void show (int slotIndex, const TrackInfo& entry, std::atomic<float>* pendingTrimOfSlot);
+
+    int getSlot() const noexcept { return slot; }
+    bool isDragging() const noexcept { return dragging; }
+    float getDragTrim() const noexcept { return dragTrim; }
+
+    std::function<void()> onEnter, onExit;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+private:
+    juce::SharedResourcePointer<PanelLookAndFeel> look;
+    TrackInfo info;
+    int slot = -1;
+    std::atomic<float>* pendingTrim = nullptr;
+    float dragStartTrim = 0.0f;
+    float dragTrim = 0.0f;
+    bool dragging = false;
+};
+
+} // namespace tsl::ui
