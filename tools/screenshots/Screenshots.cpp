@@ -39,7 +39,7 @@ int main (int argc, char** argv)
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     bool written = false;
     {
-        DemoSession session (30.0);
+        DemoSession session (31.0);
         session.play (20.0);
 
         tsl::ui::TessaloomEditor analyzerEditor (session.getAnalyzer());
@@ -53,9 +53,11 @@ int main (int argc, char** argv)
         auto& screen = panel.getScreen();
         render (analyzerEditor);
         synthetic_mouse::press (screen, screen.rowRect (0).getCentre());
-        panel.refresh();
 
+        // A last moment of playing, so that every tap is live when the pictures are taken.
         tsl::ui::TessaloomEditor tapEditor (session.getTap (3));
+        session.play (0.1);
+        panel.refresh();
         tapEditor.getPanel().refresh();
 
         written = writePng (render (analyzerEditor), folder.getChildFile ("panel-analyzer.png"))
