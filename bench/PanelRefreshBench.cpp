@@ -1,0 +1,93 @@
+// One refresh tick of the analyzer face with sixteen live taps: the panel's
+// timer work (track table, rows, the screen's copy of the analysis) and the
+// paint of what that tick invalidates: the screen's area, with the panel
+// behind it since the screen is not opaque, and the sixteen track strips,
+// whose levels move on every tick. At 1x and at 2x (a display at 200 %).
+#include "ui/TessaloomEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+// One block per tick, a hop of the analysis at STANDARD.
+constexpr int kBlock = 1200;
+
+void PanelRefreshTick (benchmark::State& state)
+{
+    const auto scale = static_cast<int> (state.range (0));
+    std::vector<std::unique_ptr<TessaloomProcessor>> taps;
+    std::vector<juce::AudioBuffer<float>> audio;
+
+    for (int t = 0; t < 16; ++t)
+    {
+        auto tap = std::make_unique<TessaloomProcessor>();
+        tap->prepareToPlay (kRate, kBlock);
+        tap->setTrackName ("Track " + juce::String (t + 1), true);
+        tap->setColour (t);
+        juce::AudioBuffer<float> block (2, kBlock);
+
+        for (int i = 0; i < kBlock; ++i)
+            for (int c = 0; c < 2; ++c)
+                block.setSample (c, i, 0.3f * std::sin (static_cast<float> (i) * 0.02f * static_cast<float> (t + 1))
+                                           + 0.1f * std::sin (static_cast<float> (i) * 0.13f * static_cast<float> (t % 4 + 1)));
+
+        audio.push_back (std::move (block));
+        taps.push_back (std::move (tap));
+    }
+
+    // The analyzer is stepped here, one hop per tick, instead of by its own thread.
+    TessaloomProcessor analyzer;
+    analyzer.prepareToPlay (kRate, kBlock);
+    analyzer.releaseResources();
+    analyzer.setParamPlain ("role", 1.0f);
+    analyzer.syncRole();
+    analyzer.runHop();
+
+    for (int t = 0; t < 8; ++t)
+        analyzer.setTicked (taps[static_cast<size_t> (t)]->uid.load(), true);
+
+    tsl::ui::TessaloomEditor editor (analyzer);
+    auto& panel = editor.getPanel();
+    panel.setTransform ({});
+    editor.setSize (panel.getWidth(), panel.getHeight());
+
+    juce::RectangleList<int> invalidated (panel.getScreen().getBounds());
+    for (int row = 0; row < 16; ++row)
+        invalidated.add (panel.getTrackStrip (row).getBounds());
+
+    juce::Image image (juce::Image::RGB, editor.getWidth() * scale, editor.getHeight() * scale, true);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> sum (2, kBlock);
+    float gain = 1.0f;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        gain = gain > 0.5f ? 0.4f : 1.0f;
+        sum.clear();
+        for (size_t t = 0; t < taps.size(); ++t)
+        {
+            auto block = audio[t];
+            block.applyGain (gain);
+            taps[t]->processBlock (block, midi);
+            for (int c = 0; c < 2; ++c)
+                sum.addFrom (c, 0, block, c, 0, kBlock);
+        }
+        analyzer.processBlock (sum, midi);
+        analyzer.runHop();
+        state.ResumeTiming();
+
+        panel.refresh();
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (static_cast<float> (scale)));
+        g.reduceClipRegion (invalidated);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+}
+} // namespace
+
+BENCHMARK (PanelRefreshTick)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
