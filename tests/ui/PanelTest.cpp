@@ -1,5 +1,6 @@
 #include "plugin/ProcessorTestSupport.h"
 #include "tools/screenshots/DemoSession.h"
+#include "ui/FaceplateLegends.h"
 #include "ui/HelpTexts.h"
 #include "ui/TessaloomEditor.h"
 
@@ -288,5 +289,51 @@ TEST (PanelWithAnalysis, WorstTicksTheClashingPairLowerSlotFirst)
     EXPECT_GE (slotOf (a), 0);
     EXPECT_LT (slotOf (a), slotOf (b));
     EXPECT_FALSE (panel.getScreen().isBandSelected());
+}
+} // namespace
+
+namespace
+{
+TEST (FaceplateLegends, FrameLinesStopBesideTheirTitlesAndLegendsSitWherePrinted)
+{
+    const juce::SharedResourcePointer<tsl::ui::PanelLookAndFeel> look;
+    const auto overlay = tsl::ui::generateLegendOverlay (tsl::ui::layout::Face::analyzer);
+    ASSERT_EQ (overlay.getWidth(), 2560);
+    const auto alphaAt = [&] (float x, float y) { return overlay.getPixelAt (juce::roundToInt (x * 2.0f), juce::roundToInt (y * 2.0f)).getAlpha(); };
+
+    // The TRACKS frame's top edge runs at y = 70.5; its title box starts at x = 984.5.
+    EXPECT_GT (alphaAt (979.0f, 70.5f), 40) << "the line left of the title";
+    EXPECT_EQ (alphaAt (986.0f, 70.5f), 0) << "the gap before the title";
+    EXPECT_GT (alphaAt (1200.0f, 70.5f), 40) << "the line right of the title";
+    EXPECT_GT (alphaAt (1259.5f, 300.0f), 40) << "the frame's right side";
+
+    // The rust rule under the name, and nothing printed over the screen's window.
+    EXPECT_EQ (overlay.getPixelAt (400, 127).getRed(), tsl::ui::palette::rust.getRed());
+    EXPECT_EQ (alphaAt (300.0f, 300.0f), 0);
+
+    const auto tap = tsl::ui::generateLegendOverlay (tsl::ui::layout::Face::tap);
+    EXPECT_EQ (tap.getWidth(), 1120);
+    EXPECT_EQ (tap.getHeight(), 500);
+}
+
+TEST (PanelFaces, LoadingAnAnalyzerStateTurnsTheTapFaceWithinOneRefresh)
+{
+    TessaloomProcessor source;
+    source.setParamPlain ("role", 1.0f);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    TessaloomProcessor tap;
+    TessaloomEditor editor (tap);
+    ASSERT_FALSE (editor.getPanel().isAnalyzerFace());
+    tap.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    editor.getPanel().refresh();
+    EXPECT_TRUE (editor.getPanel().isAnalyzerFace());
+
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        EXPECT_EQ (editor.getWidth(), 1280) << "no display: scale 1";
+        EXPECT_EQ (editor.getHeight(), 800);
+    }
 }
 } // namespace

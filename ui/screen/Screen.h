@@ -152,7 +152,8 @@ private:
     juce::Point<float> hoverPos { -1.0f, -1.0f };
 
     // Reused by every paint so that drawing allocates no path storage in steady state.
-    juce::Path tracePath, regionPath, edgePath, shapePath;
+    juce::Path tracePath, regionPath, sharedPath, shapePath;
+    std::array<juce::Path, 2> edgePaths;
 
     juce::SharedResourcePointer<PanelLookAndFeel> look;
 

@@ -270,6 +270,12 @@ void Screen::drawClashFill (juce::Graphics& g, const float* a, const float* b, c
     const auto gradeAt = [&] (int k) { return gradeOf (std::max (c2 != nullptr ? c2[k] : 0.0f, c1[k])); };
     const auto lowerLevelY = [&] (int k) { return levelToY (std::min (a[k], b[k])); };
 
+    // The faint grade-1 fills and the edges of each grade are gathered over all runs and drawn once;
+    // the hatched fills go run by run, since each run's hatching starts at its own left edge.
+    sharedPath.clear();
+    for (auto& edges : edgePaths)
+        edges.clear();
+
     for (int i = 0; i < bands;)
     {
         const int grade = gradeAt (i);
@@ -286,34 +292,31 @@ void Screen::drawClashFill (juce::Graphics& g, const float* a, const float* b, c
 
         const float x0 = frequencyToX (snapshot->bandLowHz[static_cast<size_t> (i)]);
         const float x1 = frequencyToX (snapshot->bandHighHz[static_cast<size_t> (j)]);
+        auto& region = grade == 1 ? sharedPath : regionPath;
 
-        regionPath.clear();
-        edgePath.clear();
-        regionPath.startNewSubPath (x0, graph.getBottom());
-        regionPath.lineTo (x0, lowerLevelY (i));
-        edgePath.startNewSubPath (x0, lowerLevelY (i));
+        if (grade > 1)
+            region.clear();
+
+        region.startNewSubPath (x0, graph.getBottom());
+        region.lineTo (x0, lowerLevelY (i));
 
         for (int k = i; k <= j; ++k)
-        {
-            const juce::Point<float> point (frequencyToX (snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
-            regionPath.lineTo (point);
-            edgePath.lineTo (point);
-        }
+            region.lineTo (frequencyToX (snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
 
-        regionPath.lineTo (x1, lowerLevelY (j));
-        regionPath.lineTo (x1, graph.getBottom());
-        regionPath.closeSubPath();
-        edgePath.lineTo (x1, lowerLevelY (j));
+        region.lineTo (x1, lowerLevelY (j));
+        region.lineTo (x1, graph.getBottom());
+        region.closeSubPath();
 
-        const auto colour = gradeColour (grade);
+        if (grade > 1)
+        {
+            auto& edges = edgePaths[static_cast<size_t> (grade - 2)];
+            edges.startNewSubPath (x0, lowerLevelY (i));
 
-        if (grade == 1)
-        {
-            g.setColour (colour.withAlpha (0.2f));
-            g.fillPath (regionPath);
-        }
-        else
-        {
+            for (int k = i; k <= j; ++k)
+                edges.lineTo (frequencyToX (snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
+
+            edges.lineTo (x1, lowerLevelY (j));
+
             // The faint fill and the 45-degree hatching over it in one pass, from a layer holding both
             // over the whole graph; the lines run through (x0 - graph height + n spacing, graph bottom).
             const float spacing = grade == 2 ? 9.0f : 5.0f;
@@ -325,12 +328,23 @@ void Screen::drawClashFill (juce::Graphics& g, const float* a, const float* b, c
             const float start = std::round ((graph.getX() - spacing + std::fmod (lattice - graph.getX() + spacing * 64.0f, spacing)) / pixel) * pixel;
             g.setFillType (juce::FillType (layer, juce::AffineTransform::scale (pixel).translated (start, graph.getY())));
             g.fillPath (regionPath);
-            g.setColour (colour);
-            g.strokePath (edgePath, juce::PathStrokeType (1.6f));
         }
 
         i = j + 1;
     }
+
+    if (! sharedPath.isEmpty())
+    {
+        g.setColour (gradeColour (1).withAlpha (0.2f));
+        g.fillPath (sharedPath);
+    }
+
+    for (int grade = 2; grade <= 3; ++grade)
+        if (const auto& edges = edgePaths[static_cast<size_t> (grade - 2)]; ! edges.isEmpty())
+        {
+            g.setColour (gradeColour (grade));
+            g.strokePath (edges, juce::PathStrokeType (1.6f));
+        }
 }
 
 void Screen::drawHeatStrip (juce::Graphics& g)
