@@ -3,6 +3,7 @@
 #include "plugin/TessaloomProcessor.h"
 
 #include <cmath>
+#include <vector>
 
 /** Sets the role the way a host or the panel does, and lets the instance follow at once. */
 inline void switchRole (TessaloomProcessor& p, bool analyzer)
@@ -33,4 +34,16 @@ inline juce::AudioProcessor::BusesLayout layoutOf (int channels)
     layout.inputBuses.add (set);
     layout.outputBuses.add (set);
     return layout;
+}
+
+/** The analyzer's ticked identities, in ticking order. */
+inline std::vector<uint64_t> tickedInOrder (const TessaloomProcessor& p)
+{
+    std::vector<uint64_t> list;
+
+    for (const auto& entry : p.tickedOwners)
+        if (const auto v = entry.load(); v != 0)
+            list.push_back (v);
+
+    return list;
 }

@@ -49,14 +49,7 @@ protected:
 
     tsl::ui::Panel& panel() { return editor->getPanel(); }
 
-    std::vector<uint64_t> ticked() const
-    {
-        std::vector<uint64_t> list;
-        for (const auto& entry : analyzer.tickedOwners)
-            if (const auto v = entry.load(); v != 0)
-                list.push_back (v);
-        return list;
-    }
+    std::vector<uint64_t> ticked() const { return tickedInOrder (analyzer); }
 
     TessaloomProcessor analyzer;
     std::array<std::unique_ptr<TessaloomProcessor>, 3> taps;
@@ -271,12 +264,7 @@ TEST (PanelWithAnalysis, WorstTicksTheClashingPairLowerSlotFirst)
     ASSERT_TRUE (panel.getScreen().worstPair (a, b));
     mouse::press (panel.getKey ("worst"), { 38, 21 });
 
-    std::vector<uint64_t> list;
-    for (const auto& entry : session.getAnalyzer().tickedOwners)
-        if (const auto v = entry.load(); v != 0)
-            list.push_back (v);
-
-    EXPECT_EQ (list, (std::vector<uint64_t> { a, b }));
+    EXPECT_EQ (tickedInOrder (session.getAnalyzer()), (std::vector<uint64_t> { a, b }));
 
     // The track in the lower slot becomes A, the focus track.
     const auto slotOf = [&] (uint64_t uid)

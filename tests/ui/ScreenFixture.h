@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/TessaloomProcessor.h"
+#include "plugin/ProcessorTestSupport.h"
 #include "ui/ProcessorScreenHost.h"
 #include "ui/screen/Screen.h"
 
@@ -85,14 +85,7 @@ public:
         image = screen.createComponentSnapshot (screen.getLocalBounds(), true, 1.0f);
     }
 
-    std::vector<uint64_t> tickedList() const
-    {
-        std::vector<uint64_t> list;
-        for (const auto& entry : processor.tickedOwners)
-            if (const auto v = entry.load(); v != 0)
-                list.push_back (v);
-        return list;
-    }
+    std::vector<uint64_t> tickedList() const { return tickedInOrder (processor); }
 
     TessaloomProcessor processor;
     std::unique_ptr<tsl::AnalysisSnapshot> snapshot = std::make_unique<tsl::AnalysisSnapshot>();
