@@ -12,11 +12,6 @@ namespace
 {
 constexpr std::array<const char*, 6> choiceTitles { "INTEGRATE", "RESOLUTION", "TIME RES", "BANDS", "WINDOW", "CHANNEL" };
 
-juce::Rectangle<int> toInt (layout::Box b)
-{
-    return { juce::roundToInt (b.x), juce::roundToInt (b.y), juce::roundToInt (b.w), juce::roundToInt (b.h) };
-}
-
 bool roleIsAnalyzer (TessaloomProcessor& p)
 {
     return p.live.role->load() > 0.5f;
@@ -34,11 +29,11 @@ Panel::Panel (TessaloomProcessor& p, std::function<void()> rescale)
     for (size_t i = 0; i < choiceWindows.size(); ++i)
     {
         auto& window = choiceWindows[i];
-        const auto& spec = layout::choiceWindows[i];
-        window.setBounds (toInt (spec.bounds));
-        window.controlKey = spec.key;
+        const auto& place = layout::choiceWindows[i];
+        window.setBounds (toInt (place.bounds));
+        window.controlKey = place.key;
         window.label = choiceTitles[i];
-        window.bindParameter (processor.parameters.getParameter (spec.key));
+        window.bindParameter (processor.parameters.getParameter (place.key));
         window.onInspect = [this] (ParamWidget& w) { inspectControl (w); };
         window.onLeave = [this] { showDefaultHelp(); };
         addAndMakeVisible (window);
@@ -114,31 +109,31 @@ Panel::~Panel()
 
 void Panel::buildControls()
 {
-    for (const auto& spec : kControlTable)
+    for (const auto& row : kControlTable)
     {
         std::unique_ptr<ParamWidget> control;
 
-        if (spec.kind == ControlKind::twoWayToggle || spec.kind == ControlKind::threeWayToggle)
+        if (row.kind == ControlKind::twoWayToggle || row.kind == ControlKind::threeWayToggle)
         {
-            control = std::make_unique<Toggle> (spec.kind == ControlKind::twoWayToggle ? 2 : 3, spec.topIsFirst);
+            control = std::make_unique<Toggle> (row.kind == ControlKind::twoWayToggle ? 2 : 3, row.topIsFirst);
             control->setSize (56, 56);
         }
         else
         {
-            control = std::make_unique<FilmKnob> (spec.kind, spec.sweepDegrees);
+            control = std::make_unique<FilmKnob> (row.kind, row.sweepDegrees);
         }
 
-        control->setCentrePosition (juce::roundToInt (spec.centre.x), juce::roundToInt (spec.centre.y));
-        control->controlKey = spec.key;
-        control->label = spec.helpTitle;
+        control->setCentrePosition (juce::roundToInt (row.centre.x), juce::roundToInt (row.centre.y));
+        control->controlKey = row.key;
+        control->label = row.helpTitle;
 
-        if (spec.parameterId != nullptr)
-            control->bindParameter (processor.parameters.getParameter (spec.parameterId));
+        if (row.parameterId != nullptr)
+            control->bindParameter (processor.parameters.getParameter (row.parameterId));
 
         control->onInspect = [this] (ParamWidget& w) { inspectControl (w); };
         control->onLeave = [this] { showDefaultHelp(); };
         addAndMakeVisible (*control);
-        controlFaces.push_back (spec.face);
+        controlFaces.push_back (row.face);
 
         if (control->controlKey == "precision")
         {

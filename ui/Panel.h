@@ -77,6 +77,12 @@ public:
     bool isAuditionLatched() const noexcept { return auditionLatched; }
 
 private:
+    /** A layout rectangle in whole logical pixels. */
+    static juce::Rectangle<int> toInt (layout::Box b)
+    {
+        return { juce::roundToInt (b.x), juce::roundToInt (b.y), juce::roundToInt (b.w), juce::roundToInt (b.h) };
+    }
+
     void timerCallback() override;
 
     void buildControls();

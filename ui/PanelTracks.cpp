@@ -10,11 +10,6 @@ namespace tsl::ui
 {
 namespace
 {
-juce::Rectangle<int> toInt (layout::Box b)
-{
-    return { juce::roundToInt (b.x), juce::roundToInt (b.y), juce::roundToInt (b.w), juce::roundToInt (b.h) };
-}
-
 juce::String trackKeyBase (int colourIndex)
 {
     return juce::String ("trackkey_") + trackColourName (colourIndex);
