@@ -47,18 +47,19 @@ int main (int argc, char** argv)
         panel.refresh();
         synthetic_mouse::press (panel.getKey ("worst"), { 38, 21 });
 
-        // The rest of the song with the worst pair on the screen.
-        session.play (10.0);
-        panel.refresh();
-        auto& screen = panel.getScreen();
-        render (analyzerEditor);
-        synthetic_mouse::press (screen, screen.rowRect (0).getCentre());
-
-        // A last moment of playing, so that every tap is live when the pictures are taken.
+        // The rest of the song with the worst pair on the screen; a last moment of playing
+        // just before the pictures, so that every tap is live when they are taken.
+        session.play (9.9);
         tsl::ui::TessaloomEditor tapEditor (session.getTap (3));
         session.play (0.1);
         panel.refresh();
         tapEditor.getPanel().refresh();
+
+        // The top flagged band, selected as a user would, on the list as it was last drawn.
+        auto& screen = panel.getScreen();
+        render (analyzerEditor);
+        synthetic_mouse::press (screen, screen.rowRect (0).getCentre());
+        panel.refresh();
 
         written = writePng (render (analyzerEditor), folder.getChildFile ("panel-analyzer.png"))
                && writePng (render (tapEditor), folder.getChildFile ("panel-tap.png"));
