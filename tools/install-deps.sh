@@ -13,6 +13,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     binutils
     fonts-liberation2 fonts-dejavu-core
+    xvfb libxtst-dev
 )
 
 missing=()

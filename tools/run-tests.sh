@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything and runs every test: the
-# whole suite in Release, the threading tests again under ThreadSanitizer, and
-# the unit suite under AddressSanitizer with UndefinedBehaviorSanitizer, then
-# the Windows x64 build, cross-compiled and loaded by a VST3 host under Wine.
+# whole suite in Release, the threading tests again under ThreadSanitizer, the
+# unit suite and the editor's host-window tests under AddressSanitizer with
+# UndefinedBehaviorSanitizer, then the Windows x64 build, cross-compiled and
+# loaded by a VST3 host under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,9 +19,9 @@ cmake --preset tsan
 cmake --build --preset tsan --target tessaloom_tests
 ctest --preset tsan
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the whole unit suite, damaged saved states included =="
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the whole unit suite, damaged saved states included, and the editor in a host window =="
 cmake --preset asan
-cmake --build --preset asan --target tessaloom_tests
+cmake --build --preset asan --target tessaloom_tests tessaloom_vst3_editor_host
 ctest --preset asan -j "$(nproc)"
 
 echo "== Windows x64: MinGW cross build, DLL checks, VST3 host tests under Wine =="

@@ -35,7 +35,18 @@ void TessaloomEditor::rescale()
 
     panel->setTransform (juce::AffineTransform::scale (s));
     panel->setBounds (face);
-    setSize (juce::roundToInt (w * s), juce::roundToInt (h * s));
+    fixedWidth = juce::roundToInt (w * s);
+    fixedHeight = juce::roundToInt (h * s);
+    setSize (fixedWidth, fixedHeight);
+}
+
+void TessaloomEditor::resized()
+{
+    // The window has one size per face. A host's size, converted back through
+    // its content scale, can come out a pixel larger; taking it would let the
+    // window grow with every change of scale.
+    if (getWidth() != fixedWidth || getHeight() != fixedHeight)
+        setSize (fixedWidth, fixedHeight);
 }
 
 void TessaloomEditor::paint (juce::Graphics& g)

@@ -27,9 +27,11 @@ public:
     Panel& getPanel() noexcept { return *panel; }
 
     void paint (juce::Graphics&) override;
+    void resized() override;
 
 private:
     std::unique_ptr<Panel> panel;
+    int fixedWidth = 0, fixedHeight = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessaloomEditor)
 };

@@ -1,5 +1,7 @@
 // Loads the built Tessaloom.vst3 the way a host does, with JUCE's VST3 hosting,
 // and checks it through the VST3 interfaces only.
+#include "HostHarness.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #if JUCE_WINDOWS
@@ -24,91 +26,9 @@ const char* const kParameterNames[] = {
     "Resolution", "Time Resolution", "Bands", "Window", "Multi Resolution", "Spread",
     "Weighting", "Channel", "Trace Speed", "Display Range", "Focus", "Audition Tracks", "Audition Band"
 };
-
-juce::String bundlePath()
-{
-    const auto bundle = juce::SystemStats::getEnvironmentVariable ("TESSALOOM_VST3_BUNDLE", {});
-
-   #if JUCE_WINDOWS
-    // JUCE 7's Windows VST3 hosting opens the module inside the bundle, not the bundle folder.
-    if (juce::File (bundle).isDirectory())
-        return juce::File (bundle).getChildFile ("Contents/x86_64-win/Tessaloom.vst3").getFullPathName();
-   #endif
-
-    return bundle;
-}
-
-class Host
-{
-public:
-    Host()
-    {
-        format.findAllTypesForFile (descriptions, bundlePath());
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate = 48000.0, int blockSize = 512)
-    {
-        if (descriptions.isEmpty())
-            return {};
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
-
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-};
-
-/** The plug-in's own saved tree, unwrapped from the host's state blob. */
-juce::ValueTree pluginTree (juce::AudioPluginInstance& instance, juce::MemoryBlock* componentBytes = nullptr)
-{
-    juce::MemoryBlock hostState;
-    instance.getStateInformation (hostState);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-
-    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
-        return {};
-
-    juce::MemoryBlock bytes;
-    bytes.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
-
-    if (componentBytes != nullptr)
-        *componentBytes = bytes;
-
-    return juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
-}
-
-/** Hands the plug-in a tree of its own through the host's state call. */
-void loadPluginTree (juce::AudioPluginInstance& instance, const juce::ValueTree& tree)
-{
-    juce::MemoryBlock bytes;
-    {
-        juce::MemoryOutputStream stream (bytes, false);
-        tree.writeToStream (stream);
-    }
-
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (bytes.toBase64Encoding());
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (state, hostState);
-    instance.setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
-}
-
-juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (in);
-    layout.outputBuses.add (out);
-    return layout;
-}
-
-bool isClean (float x)
-{
-    return std::isfinite (x) && (x == 0.0f || std::fpclassify (x) != FP_SUBNORMAL);
-}
 } // namespace
+
+using namespace hosttest;
 
 TEST (Vst3Host, ScanFindsExactlyOneTessaloomByBrightmoss)
 {

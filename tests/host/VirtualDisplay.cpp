@@ -1,0 +1,161 @@
+#include "VirtualDisplay.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+Display* xDisplay (void* d) { return static_cast<Display*> (d); }
+
+/** Hosts keep going on a protocol error (plug-ins ask for atoms that no
+    window manager has created here); Xlib's default handler would exit. */
+int ignoreError (Display*, XErrorEvent*) { return 0; }
+
+/** Reads the display number Xvfb writes once it accepts connections. */
+juce::String readDisplayNumber (int fd)
+{
+    juce::String number;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        pollfd p { fd, POLLIN, 0 };
+
+        if (poll (&p, 1, 100) <= 0)
+            continue;
+
+        char c = 0;
+
+        if (read (fd, &c, 1) != 1)
+            break;
+
+        if (c == '\n')
+            return number;
+
+        number += juce::String::charToString (c);
+    }
+
+    return {};
+}
+} // namespace
+
+VirtualDisplay::VirtualDisplay()
+{
+    int pipeFds[2];
+
+    if (pipe (pipeFds) != 0)
+    {
+        failure = "pipe failed";
+        return;
+    }
+
+    const auto writeFd = juce::String (pipeFds[1]);
+    server = fork();
+
+    if (server == 0)
+    {
+        close (pipeFds[0]);
+        // The server goes when the test program goes, however it ends.
+        prctl (PR_SET_PDEATHSIG, SIGTERM);
+        execlp ("Xvfb", "Xvfb", "-displayfd", writeFd.toRawUTF8(), "-screen", "0", "1920x1200x24",
+                "-nolisten", "tcp", "-noreset", static_cast<char*> (nullptr));
+        _exit (127);
+    }
+
+    close (pipeFds[1]);
+
+    if (server < 0)
+    {
+        close (pipeFds[0]);
+        failure = "fork failed";
+        return;
+    }
+
+    const auto number = readDisplayNumber (pipeFds[0]);
+    close (pipeFds[0]);
+
+    if (number.isEmpty())
+    {
+        failure = "Xvfb did not start (is the xvfb package installed?)";
+        return;
+    }
+
+    const auto name = ":" + number;
+    // As a host does before any window: the plug-in's message thread talks to X too.
+    XInitThreads();
+    XSetErrorHandler (ignoreError);
+    setenv ("DISPLAY", name.toRawUTF8(), 1);
+    display = XOpenDisplay (name.toRawUTF8());
+
+    if (display == nullptr)
+        failure = "cannot connect to Xvfb on " + name;
+    else
+        current = this;
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    if (current == this)
+        current = nullptr;
+
+    if (display != nullptr)
+        XCloseDisplay (xDisplay (display));
+
+    if (server > 0)
+    {
+        kill (server, SIGTERM);
+        waitpid (server, nullptr, 0);
+    }
+}
+
+void VirtualDisplay::click (juce::Point<int> screenPosition, bool withShift)
+{
+    auto* d = xDisplay (display);
+    const auto shift = XKeysymToKeycode (d, XK_Shift_L);
+
+    XTestFakeMotionEvent (d, -1, screenPosition.x, screenPosition.y, CurrentTime);
+
+    if (withShift)
+        XTestFakeKeyEvent (d, shift, True, CurrentTime);
+
+    XTestFakeButtonEvent (d, 1, True, CurrentTime);
+    XTestFakeButtonEvent (d, 1, False, 50);
+
+    if (withShift)
+        XTestFakeKeyEvent (d, shift, False, CurrentTime);
+
+    XSync (d, False);
+}
+
+double VirtualDisplay::meanBrightness (juce::Rectangle<int> area) const
+{
+    auto* d = xDisplay (display);
+    auto* image = XGetImage (d, DefaultRootWindow (d), area.getX(), area.getY(),
+                             static_cast<unsigned> (area.getWidth()), static_cast<unsigned> (area.getHeight()),
+                             AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return -1.0;
+
+    double sum = 0.0;
+
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (image, x, y);
+            sum += static_cast<double> (((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3.0;
+        }
+
+    XDestroyImage (image);
+    return sum / static_cast<double> (area.getWidth() * area.getHeight());
+}

@@ -1,0 +1,287 @@
+// Opens the plug-in's editor as a host does, through the VST3 view interface
+// in a real window on a virtual X display, while taps write and the analysis
+// thread runs.
+#include "HostHarness.h"
+#include "VirtualDisplay.h"
+#include "ui/PanelLayout.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace hosttest;
+namespace layout = tsl::ui::layout;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kTaps = 4;
+
+/** Runs the host's message loop until the condition holds or the time is up. */
+template <typename Condition>
+bool pumpUntil (Condition condition, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    return true;
+}
+
+void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+/** The host's audio thread: every tap fed noise, then the analyzer fed silence,
+    so anything the analyzer puts out is audition. */
+class AudioThread : public juce::Thread
+{
+public:
+    AudioThread (std::vector<juce::AudioPluginInstance*> tapsIn, juce::AudioPluginInstance& analyzerIn)
+        : juce::Thread ("host audio"), taps (std::move (tapsIn)), analyzer (analyzerIn)
+    {
+        startThread (juce::Thread::Priority::high);
+    }
+
+    ~AudioThread() override { stopThread (5000); }
+
+    std::atomic<float> analyzerPeak { 0.0f };
+    std::atomic<bool> analyzerClean { true };
+    std::atomic<int> blocks { 0 };
+
+private:
+    void run() override
+    {
+        juce::AudioBuffer<float> buffer (2, kBlock);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+
+        while (! threadShouldExit())
+        {
+            for (auto* tap : taps)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < kBlock; ++i)
+                        buffer.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+
+                tap->processBlock (buffer, midi);
+            }
+
+            buffer.clear();
+            analyzer.processBlock (buffer, midi);
+            analyzerPeak = buffer.getMagnitude (0, kBlock);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < kBlock; ++i)
+                    if (! isClean (buffer.getSample (c, i)))
+                        analyzerClean = false;
+
+            ++blocks;
+            wait (10);
+        }
+    }
+
+    std::vector<juce::AudioPluginInstance*> taps;
+    juce::AudioPluginInstance& analyzer;
+};
+
+/** A host's plug-in window: a frame on the desktop around the editor that
+    JUCE's VST3 hosting builds on the plug-in's view. The frame follows the
+    size the view asks for. Closing it deletes the editor, as hosts do. */
+class PluginWindow : private juce::ComponentListener
+{
+public:
+    explicit PluginWindow (juce::AudioPluginInstance& instance)
+        : editor (instance.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+
+        frame.addAndMakeVisible (*editor);
+        frame.setSize (editor->getWidth(), editor->getHeight());
+        editor->addComponentListener (this);
+        frame.setTopLeftPosition (40, 40);
+        frame.addToDesktop (0);
+        frame.setVisible (true);
+    }
+
+    ~PluginWindow() override
+    {
+        if (editor != nullptr)
+            editor->removeComponentListener (this);
+
+        editor.reset();
+    }
+
+    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+    juce::Rectangle<int> screenBounds() const { return editor->getScreenBounds(); }
+    bool hasSize (int w, int h) const { return editor->getWidth() == w && editor->getHeight() == h; }
+
+    /** Within a pixel: a half-pixel size may be rounded either way on the host's side. */
+    bool hasSizeNear (double w, double h) const
+    {
+        return std::abs (editor->getWidth() - w) <= 1.0 && std::abs (editor->getHeight() - h) <= 1.0;
+    }
+
+    /** The plug-in's panel is brushed metal; the window behind an unattached view is black. */
+    bool showsPanel() const
+    {
+        return VirtualDisplay::running()->meanBrightness (screenBounds()) > 60.0;
+    }
+
+private:
+    void componentMovedOrResized (juce::Component& c, bool, bool wasResized) override
+    {
+        if (wasResized)
+            frame.setSize (c.getWidth(), c.getHeight());
+    }
+
+    juce::Component frame;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+int width (const layout::Box& b) { return static_cast<int> (b.w); }
+int height (const layout::Box& b) { return static_cast<int> (b.h); }
+
+class EditorWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE (VirtualDisplay::running(), nullptr);
+        std::vector<juce::AudioPluginInstance*> tapPointers;
+        juce::StringArray uids;
+
+        for (int i = 0; i < kTaps; ++i)
+        {
+            taps.push_back (host.create (kRate, kBlock));
+            ASSERT_NE (taps.back(), nullptr);
+            tapPointers.push_back (taps.back().get());
+            uids.add (pluginTree (*taps.back())["uid"].toString());
+        }
+
+        // An analyzer with the first two taps ticked, as a saved project holds it.
+        analyzer = host.create (kRate, kBlock);
+        ASSERT_NE (analyzer, nullptr);
+        auto tree = pluginTree (*analyzer);
+
+        for (auto param : tree.getChildWithName ("PARAMS"))
+            if (param["id"].toString() == "role")
+                param.setProperty ("value", 1.0f, nullptr);
+
+        tree.setProperty ("ticked", uids[0] + " " + uids[1], nullptr);
+        loadPluginTree (*analyzer, tree);
+
+        for (auto* instance : tapPointers)
+            instance->prepareToPlay (kRate, kBlock);
+
+        analyzer->prepareToPlay (kRate, kBlock);
+        audio = std::make_unique<AudioThread> (tapPointers, *analyzer);
+    }
+
+    void TearDown() override
+    {
+        audio.reset();
+
+        for (auto& tap : taps)
+            tap->releaseResources();
+
+        if (analyzer != nullptr)
+            analyzer->releaseResources();
+    }
+
+    /** Open, attach, scale and close one instance's editor twenty times over. */
+    void cycleEditor (juce::AudioPluginInstance& instance, const layout::Box& face)
+    {
+        const auto w = width (face), h = height (face);
+
+        for (int cycle = 0; cycle < 20; ++cycle)
+        {
+            PluginWindow window (instance);
+            ASSERT_NE (window.getEditor(), nullptr);
+            ASSERT_TRUE (pumpUntil ([&] { return window.hasSize (w, h) && window.showsPanel(); }))
+                << "cycle " << cycle << ": the view did not attach and draw its panel at " << w << " x " << h;
+
+            // The host's content scale (a 125 % display) resizes the view and back.
+            window.getEditor()->setScaleFactor (1.25f);
+            ASSERT_TRUE (pumpUntil ([&] { return window.hasSizeNear (w * 1.25, h * 1.25); }))
+                << "cycle " << cycle << ": " << window.getEditor()->getWidth() << " x " << window.getEditor()->getHeight();
+            window.getEditor()->setScaleFactor (1.0f);
+            ASSERT_TRUE (pumpUntil ([&] { return window.hasSize (w, h); }))
+                << "cycle " << cycle << ": " << window.getEditor()->getWidth() << " x " << window.getEditor()->getHeight();
+        }
+
+        const auto before = audio->blocks.load();
+        pump (200);
+        EXPECT_GT (audio->blocks.load(), before) << "the audio thread kept running";
+        EXPECT_TRUE (audio->analyzerClean.load());
+    }
+
+    Host host;
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> taps;
+    std::unique_ptr<juce::AudioPluginInstance> analyzer;
+    std::unique_ptr<AudioThread> audio;
+};
+} // namespace
+
+TEST_F (EditorWindow, TapEditorOpensAttachesScalesAndClosesTwentyTimes)
+{
+    cycleEditor (*taps[2], layout::tapFace);
+}
+
+TEST_F (EditorWindow, AnalyzerEditorOpensAttachesScalesAndClosesTwentyTimes)
+{
+    cycleEditor (*analyzer, layout::analyzerFace);
+}
+
+TEST_F (EditorWindow, SwitchingTheRoleWithTheEditorOpenAsksTheHostForTheNewSize)
+{
+    auto& instance = *taps[3];
+    PluginWindow window (instance);
+    ASSERT_NE (window.getEditor(), nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return window.hasSize (width (layout::tapFace), height (layout::tapFace)) && window.showsPanel(); }));
+
+    // Only the plug-in's own resize request can change the host's window here.
+    instance.getParameters()[0]->setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return window.hasSize (width (layout::analyzerFace), height (layout::analyzerFace)); }))
+        << window.getEditor()->getWidth() << " x " << window.getEditor()->getHeight();
+    EXPECT_TRUE (pumpUntil ([&] { return window.showsPanel(); }));
+
+    instance.getParameters()[0]->setValueNotifyingHost (0.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return window.hasSize (width (layout::tapFace), height (layout::tapFace)); }))
+        << window.getEditor()->getWidth() << " x " << window.getEditor()->getHeight();
+}
+
+TEST_F (EditorWindow, ClosingTheAnalyzerEditorStopsALatchedAudition)
+{
+    auto window = std::make_unique<PluginWindow> (*analyzer);
+    ASSERT_NE (window->getEditor(), nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return window->hasSize (width (layout::analyzerFace), height (layout::analyzerFace)) && window->showsPanel(); }));
+    ASSERT_EQ (audio->analyzerPeak.load(), 0.0f) << "no audition before the key is touched";
+
+    // A user's Shift-click on the AUDITION key latches it.
+    const auto key = layout::auditionKeyCap;
+    const auto centre = window->screenBounds().getPosition()
+                        + juce::Point<int> (juce::roundToInt (key.x + key.w / 2), juce::roundToInt (key.y + key.h / 2));
+    VirtualDisplay::running()->click (centre, true);
+    ASSERT_TRUE (pumpUntil ([&] { return audio->analyzerPeak.load() > 0.05f; })) << "the ticked taps are heard";
+    pump (300);
+    EXPECT_GT (audio->analyzerPeak.load(), 0.05f) << "still heard after the button is let go: latched";
+
+    window.reset();
+    EXPECT_TRUE (pumpUntil ([&] { return audio->analyzerPeak.load() == 0.0f; }, 2000)) << "closing the editor ends the audition";
+    EXPECT_TRUE (audio->analyzerClean.load());
+}
