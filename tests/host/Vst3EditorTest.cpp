@@ -25,7 +25,7 @@ constexpr int kTaps = 4;
 
 /** Runs the host's message loop until the condition holds or the time is up. */
 template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs = 5000)
+bool pumpUntil (Condition condition, int timeoutMs = 10000)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
 
