@@ -227,6 +227,22 @@ void AnalysisEngine::analyseBlock (const float* left, const float* right, float 
         if (wideOut != nullptr)
             wideOut[j] = powerBetween (BandReadout::wideLow, BandReadout::wideHigh);
     }
+
+    // Huge but finite samples (a filter blowing up upstream, damaged float data)
+    // overflow the squared magnitudes. Such a window is analysed as silence, so
+    // that nothing non-finite ever reaches the traces or the coverage history.
+    const auto finite = [this] (const float* row)
+    {
+        return row == nullptr || std::all_of (row, row + bandCount, [] (float p) { return std::isfinite (p); });
+    };
+
+    if (! finite (bandOut) || ! finite (wideOut))
+    {
+        std::fill_n (bandOut, bandCount, 0.0f);
+
+        if (wideOut != nullptr)
+            std::fill_n (wideOut, bandCount, 0.0f);
+    }
 }
 
 void AnalysisEngine::analyseTrack (int slot, const float* left, const float* right, float gain) noexcept

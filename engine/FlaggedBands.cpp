@@ -3,7 +3,9 @@
 #include "engine/BandLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numeric>
 
 namespace tsl
 {
@@ -42,11 +44,29 @@ int AnalysisEngine::buildFlaggedList (const int32_t* slots, int count, int focus
                     findRuns (slots[i], slots[j], runs);
     }
 
-    const auto end = runs.entries.begin() + runs.size;
+    // Equal coverage is common (several runs at 100 %): ties go to the larger
+    // covered fraction, then to the run found first, so that every standard
+    // library ranks the same song the same way.
+    std::array<int, kMaxRuns> order {};
+    std::iota (order.begin(), order.begin() + runs.size, 0);
     const auto written = std::min (runs.size, kMaxFlagged);
-    std::partial_sort (runs.entries.begin(), runs.entries.begin() + written, end,
-                       [] (const FlaggedBand& x, const FlaggedBand& y) { return x.coverage > y.coverage; });
-    std::copy_n (runs.entries.begin(), written, out);
+    std::partial_sort (order.begin(), order.begin() + written, order.begin() + runs.size, [&runs] (int i, int j)
+    {
+        const auto& x = runs.entries[static_cast<size_t> (i)];
+        const auto& y = runs.entries[static_cast<size_t> (j)];
+
+        if (x.coverage != y.coverage)
+            return x.coverage > y.coverage;
+
+        if (x.coveredFraction != y.coveredFraction)
+            return x.coveredFraction > y.coveredFraction;
+
+        return i < j;
+    });
+
+    for (int k = 0; k < written; ++k)
+        out[k] = runs.entries[static_cast<size_t> (order[static_cast<size_t> (k)])];
+
     return written;
 }
 

@@ -213,6 +213,47 @@ TEST (BandAnalysis, NonFiniteSamplesAreAnalysedAsSilence)
     }
 }
 
+TEST (BandAnalysis, HugeFiniteSamplesMakeTheWindowSilentAndLeaveNothingBehind)
+{
+    // Finite samples large enough to overflow the squared magnitudes: a few
+    // spikes reaching one transform or all, and a whole window of 1e19.
+    const struct
+    {
+        std::vector<size_t> indices;
+        float value;
+        int window;
+    } cases[] = {
+        { { 8184, 8185, 8186, 8187, 8188, 8189, 8190, 8191 }, 1e25f, blackmanHarrisWindow },
+        { { 4000 }, 1e22f, blackmanHarrisWindow },
+        { { 4095, 4096 }, -3e21f, hannWindow },
+        { {}, 1e19f, flatTopWindow },
+    };
+
+    for (const auto& c : cases)
+    {
+        EngineSettings s;
+        s.windowType = c.window;
+        auto engine = configured (48000.0, s);
+        const auto clean = sine (8192, 1000.0, 48000.0, 0.5f, 0.25f);
+        const auto before = bandsOf (*engine, clean);
+
+        auto w = c.indices.empty() ? sine (8192, 1000.0, 48000.0, c.value, c.value) : clean;
+        for (const auto i : c.indices)
+            w.left[i] = w.right[i] = c.value;
+
+        std::vector<float> bands (AnalysisEngine::kMaxBands, -1.0f), wide (AnalysisEngine::kMaxBands, -1.0f);
+        engine->analyseBlock (w.left.data(), w.right.data(), 1.0f, bands.data(), wide.data());
+
+        for (int j = 0; j < engine->bandCount; ++j)
+        {
+            ASSERT_EQ (bands[static_cast<size_t> (j)], 0.0f) << c.value << " band " << j;
+            ASSERT_EQ (wide[static_cast<size_t> (j)], 0.0f) << c.value << " band " << j;
+        }
+
+        EXPECT_EQ (bandsOf (*engine, clean), before) << "the next clean window reads as before";
+    }
+}
+
 TEST (BandAnalysis, TraceBallisticsFollowTheTraceSpeed)
 {
     EngineSettings s;

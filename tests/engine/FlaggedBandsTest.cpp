@@ -158,6 +158,46 @@ TEST (FlaggedBands, SortedWorstFirstAndCutToEight)
     EXPECT_NEAR (flags[7].coverage, 0.58f, 1e-5f);
 }
 
+TEST (FlaggedBands, TiesGoToTheLargerCoveredFractionThenToTheRunFoundFirst)
+{
+    auto engine = flatEngine (0);
+    markAnalysed (*engine, { 0, 1, 2 });
+
+    // Twelve runs at 100 %, found pair by pair ((0, 1) before (1, 2)), band by band.
+    for (int k = 0; k < 6; ++k)
+    {
+        setCoverage (*engine, 0, 1, 2 * k, 1.0f);
+        setCoverage (*engine, 1, 2, 2 * k + 1, 1.0f);
+    }
+
+    const auto flags = build (*engine, { 0, 1, 2 });
+    ASSERT_EQ (flags.size(), 8u);
+
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (flags[i].peakBand, 2 * static_cast<int> (i));
+        EXPECT_EQ (flags[i].maskedSlot, 0);
+    }
+
+    EXPECT_EQ (flags[6].peakBand, 1);
+    EXPECT_EQ (flags[7].peakBand, 3);
+    EXPECT_EQ (flags[7].maskedSlot, 1);
+
+    // Equal coverage from 90 % covered while fully held, and from 100 %
+    // covered while held 90 % of the time: the second one ranks first.
+    auto tie = flatEngine (0);
+    markAnalysed (*tie, { 0, 1 });
+    setCoverage (*tie, 0, 1, 4, 0.9f);
+    setCoverage (*tie, 0, 1, 10, 1.0f);
+    tie->heldActivity[0][10] = 0.9f;
+
+    const auto ranked = build (*tie, { 0, 1 });
+    ASSERT_EQ (ranked.size(), 2u);
+    ASSERT_EQ (ranked[0].coverage, ranked[1].coverage);
+    EXPECT_EQ (ranked[0].peakBand, 10);
+    EXPECT_EQ (ranked[1].peakBand, 4);
+}
+
 TEST (FlaggedBands, FocusAgainstTheRest)
 {
     auto engine = flatEngine (2);
