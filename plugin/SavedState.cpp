@@ -64,8 +64,12 @@ void TessaloomProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::ValueTree root (rootType);
     root.setProperty (versionProperty, kStateVersion, nullptr);
     root.setProperty (uidProperty, toHex (uid.load()), nullptr);
-    root.setProperty (nameProperty, trackName, nullptr);
-    root.setProperty (nameCustomProperty, nameCustom, nullptr);
+    {
+        const std::lock_guard<std::mutex> guard (infoLock);
+        root.setProperty (nameProperty, trackName, nullptr);
+        root.setProperty (nameCustomProperty, nameCustom, nullptr);
+    }
+
     root.setProperty (colourProperty, colourIndex.load(), nullptr);
 
     juce::StringArray ticked;
@@ -127,6 +131,8 @@ void TessaloomProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     syncRole();
+
+    const std::lock_guard<std::mutex> guard (infoLock);
 
     if (const auto index = slotIndex.load(); index >= 0)
         publishIdentity (index);

@@ -74,8 +74,10 @@ void TessaloomProcessor::timerCallback()
         }
 
         // A name the user typed wins over the host's.
+        const std::lock_guard<std::mutex> guard (infoLock);
+
         if (! nameCustom)
-            setTrackName (name, false);
+            renameLocked (name, false);
     }
 
     const auto index = slotIndex.load();
@@ -105,6 +107,24 @@ void TessaloomProcessor::updateTrackProperties (const TrackProperties& propertie
 }
 
 void TessaloomProcessor::setTrackName (const juce::String& name, bool custom)
+{
+    const std::lock_guard<std::mutex> guard (infoLock);
+    renameLocked (name, custom);
+}
+
+juce::String TessaloomProcessor::getTrackName() const
+{
+    const std::lock_guard<std::mutex> guard (infoLock);
+    return trackName;
+}
+
+bool TessaloomProcessor::isNameCustom() const
+{
+    const std::lock_guard<std::mutex> guard (infoLock);
+    return nameCustom;
+}
+
+void TessaloomProcessor::renameLocked (const juce::String& name, bool custom)
 {
     const auto trimmed = name.trim().substring (0, kMaxNameLength);
     const auto index = slotIndex.load();

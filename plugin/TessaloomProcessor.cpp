@@ -74,12 +74,19 @@ void TessaloomProcessor::prepareToPlay (double newSampleRate, int)
     auditionPlaying.fill (false);
     designedLowHz = designedHighHz = -1.0f;
 
-    prepared.store (true);
+    {
+        const std::lock_guard<std::mutex> guard (infoLock);
+        prepared.store (true);
+    }
+
     syncRole();
 }
 
 void TessaloomProcessor::releaseResources()
 {
+    // Under the lock syncRole takes, so that it cannot start the thread again
+    // between the flag and the stop.
+    const std::lock_guard<std::mutex> guard (infoLock);
     prepared.store (false);
     stopAnalysisThread();
 }

@@ -78,6 +78,10 @@ public:
     /** [message thread] Sets the display name; custom is true when the user typed it. */
     void setTrackName (const juce::String& name, bool custom);
 
+    /** [any thread] The display name, and whether the user typed it. */
+    juce::String getTrackName() const;
+    bool isNameCustom() const;
+
     /** [message thread] Sets the track colour, wrapped into 0..7. */
     void setColour (int index);
 
@@ -145,8 +149,9 @@ public:
 
     TapRegistry& registry;
 
-    /** Guards registration and identity changes; always taken before the registry lock. */
-    std::mutex infoLock;
+    /** Guards registration, identity changes, the name and the prepared flag's
+        effect on the analysis thread; always taken before the registry lock. */
+    mutable std::mutex infoLock;
     int registeredRole = -1;
     std::atomic<int> slotIndex { -1 };
     std::atomic<uint64_t> uid { 0 };
@@ -227,6 +232,7 @@ private:
 
     void publishTapBlock (const float* left, const float* right, int numSamples) noexcept;
     void publishIdentity (int index);
+    void renameLocked (const juce::String& name, bool custom);
     void stopAnalysisThread();
 
     // Audio thread only: the tap's meter and its trim gain, recomputed only

@@ -144,10 +144,7 @@ void Panel::trackKeyPressed (int row)
 
 void Panel::refreshTapFace()
 {
-    {
-        const std::lock_guard<std::mutex> lock (processor.infoLock);
-        tapName.setText (processor.trackName);
-    }
+    tapName.setText (processor.getTrackName());
 
     const int colour = processor.colourIndex.load();
     tapMeter.setLevel (20.0f * std::log10 (processor.meterLevel.load() + 1e-6f), trackColour (colour));
@@ -164,10 +161,7 @@ void Panel::refreshTapFace()
 
 void Panel::startNameEdit()
 {
-    {
-        const std::lock_guard<std::mutex> lock (processor.infoLock);
-        nameEditor.setText (processor.trackName, juce::dontSendNotification);
-    }
+    nameEditor.setText (processor.getTrackName(), juce::dontSendNotification);
 
     nameEditor.setVisible (true);
     nameEditor.grabKeyboardFocus();

@@ -281,3 +281,61 @@ TEST (TapIdentity, RapidRoleSwitchingWithTapsWritingFromOtherThreads)
     for (auto& tap : taps)
         EXPECT_GE (tap->slotIndex.load(), 0);
 }
+
+// A rename on the message thread while the host saves and loads the state on
+// its own thread (run under ThreadSanitizer too): every saved name is whole.
+TEST (TapIdentity, RenamingWhileTheHostSavesAndLoads)
+{
+    TessaloomProcessor p;
+    const juce::StringArray names { "Kick In", "Bass DI", "Lead Vocal Double" };
+    p.setTrackName (names[0], true);
+    std::atomic<bool> done { false };
+
+    std::thread host ([&]
+    {
+        for (int round = 0; round < 300; ++round)
+        {
+            juce::MemoryBlock state;
+            p.getStateInformation (state);
+            const auto tree = juce::ValueTree::readFromData (state.getData(), state.getSize());
+            EXPECT_TRUE (names.contains (tree["name"].toString())) << tree["name"].toString();
+            p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        }
+
+        done = true;
+    });
+
+    for (int i = 0; ! done; ++i)
+        p.setTrackName (names[i % names.size()], true);
+
+    host.join();
+    EXPECT_TRUE (names.contains (p.getTrackName()));
+    EXPECT_TRUE (p.isNameCustom());
+}
+
+// The host releasing on one thread while the role change is synced on another
+// (the processor's timer): once released, the analysis thread stays stopped.
+TEST (TapIdentity, ReleaseRacingARoleSyncLeavesTheAnalysisThreadStopped)
+{
+    TessaloomProcessor p;
+
+    for (int round = 0; round < 300; ++round)
+    {
+        switchRole (p, false);
+        p.prepareToPlay (48000.0, 256);
+        p.setParamPlain ("role", 1.0f);
+
+        std::atomic<int> ready { 0 };
+        const auto together = [&ready]
+        {
+            ++ready;
+            while (ready < 2) {}
+        };
+
+        std::thread sync ([&] { together(); p.syncRole(); });
+        together();
+        p.releaseResources();
+        sync.join();
+        ASSERT_FALSE (p.isAnalysisThreadRunning()) << "round " << round;
+    }
+}
