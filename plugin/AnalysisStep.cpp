@@ -1,5 +1,6 @@
 #include "plugin/TessaloomProcessor.h"
 
+#include "engine/AnalysisStep.h"
 #include "engine/SnapshotBuilder.h"
 
 #include <cmath>
@@ -10,6 +11,49 @@ constexpr int kMaxBacklogHops = 4;
 constexpr double kPublishSeconds = 0.03;
 constexpr double kLoadWindowSeconds = 0.5;
 constexpr float kSampleRateToleranceHz = 1.0f;
+
+/** The live taps of the registry at the analyzer's rate, and the analyzer's
+    own input, each read into the one pair of scratch windows in turn. */
+class LiveTaps : public tsl::StepSource
+{
+public:
+    LiveTaps (TapRegistry& r, const TapRingBuffer& own, std::vector<float>& l, std::vector<float>& rt, double rateIn, uint32_t nowIn)
+        : registry (r), ownRing (own), left (l), right (rt), rate (rateIn), nowMs (nowIn)
+    {
+    }
+
+    bool readTrack (int index, Track& track) noexcept override
+    {
+        if (index >= TapRegistry::kNumSlots || ! registry.isLive (index, nowMs))
+            return false;
+
+        auto& slot = registry.slot (index);
+
+        if (std::abs (slot.sampleRate.load (std::memory_order_relaxed) - static_cast<float> (rate)) > kSampleRateToleranceHz)
+            return false;
+
+        slot.ring.load (std::memory_order_acquire)->readLatest (static_cast<int> (left.size()), left.data(), right.data());
+        slot.lastReadMs.store (nowMs, std::memory_order_relaxed);
+        track = { slot.ownerUid.load (std::memory_order_acquire), left.data(), right.data(),
+                  std::pow (10.0f, slot.trimDb.load (std::memory_order_relaxed) * 0.05f) };
+        return true;
+    }
+
+    void readOwnInput (const float*& l, const float*& r) noexcept override
+    {
+        ownRing.readLatest (static_cast<int> (left.size()), left.data(), right.data());
+        l = left.data();
+        r = right.data();
+    }
+
+private:
+    TapRegistry& registry;
+    const TapRingBuffer& ownRing;
+    std::vector<float>& left;
+    std::vector<float>& right;
+    const double rate;
+    const uint32_t nowMs;
+};
 } // namespace
 
 bool TessaloomProcessor::runHop()
@@ -24,6 +68,7 @@ bool TessaloomProcessor::runHop()
         scratchRight.assign (static_cast<size_t> (engine->mainFftSize), 0.0f);
         // The backlog is dropped: analysis restarts from the newest input.
         ownReadPosition = ownRing.getWriteCount();
+        analysisStep.reset();
         busySeconds = 0.0;
         loadWindowStart = juce::Time::getHighResolutionTicks();
     }
@@ -44,11 +89,8 @@ bool TessaloomProcessor::runHop()
 
     const auto now = juce::Time::getMillisecondCounter();
 
-    engine->beginHop();
-    analyseLiveTaps (now, rate);
-    ownRing.readLatest (engine->mainFftSize, scratchLeft.data(), scratchRight.data());
-    engine->analyseOwnInput (scratchLeft.data(), scratchRight.data());
-    engine->assess();
+    LiveTaps taps (registry, ownRing, scratchLeft, scratchRight, rate, now);
+    analysisStep.run (*engine, taps);
 
     samplesSincePublication += engine->hopSize;
 
@@ -72,23 +114,6 @@ void TessaloomProcessor::countBusyTime (juce::int64 startTicks) noexcept
         cpuLoad = busySeconds / elapsed;
         busySeconds = 0.0;
         loadWindowStart = end;
-    }
-}
-
-void TessaloomProcessor::analyseLiveTaps (uint32_t nowMs, double rate)
-{
-    for (int index = 0; index < TapRegistry::kNumSlots; ++index)
-    {
-        auto& slot = registry.slot (index);
-
-        if (! registry.isLive (index, nowMs)
-            || std::abs (slot.sampleRate.load (std::memory_order_relaxed) - static_cast<float> (rate)) > kSampleRateToleranceHz)
-            continue;
-
-        slot.ring.load (std::memory_order_acquire)->readLatest (engine->mainFftSize, scratchLeft.data(), scratchRight.data());
-        const auto gain = std::pow (10.0f, slot.trimDb.load (std::memory_order_relaxed) * 0.05f);
-        engine->analyseTrack (index, scratchLeft.data(), scratchRight.data(), gain);
-        slot.lastReadMs.store (nowMs, std::memory_order_relaxed);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "plugin/TapRingBuffer.h"
 
 #include "engine/AnalysisEngine.h"
+#include "engine/AnalysisStep.h"
 #include "engine/AnalysisSnapshot.h"
 #include "engine/BandFilter.h"
 #include "engine/EngineSettings.h"
@@ -216,11 +217,11 @@ private:
     std::vector<float> mixLeft, mixRight, tempLeft, tempRight;
     std::array<tsl::BandFilterSection, 4> bandFilter;
     float designedLowHz = -1.0f, designedHighHz = -1.0f;
-    void analyseLiveTaps (uint32_t nowMs, double rate);
     void countBusyTime (juce::int64 startTicks) noexcept;
 
     // Analysis thread only.
     std::unique_ptr<tsl::AnalysisEngine> engine;
+    tsl::AnalysisStep analysisStep;
     std::vector<float> scratchLeft, scratchRight;
     uint64_t ownReadPosition = 0;
     int samplesSincePublication = 0;

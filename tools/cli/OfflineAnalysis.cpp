@@ -1,11 +1,45 @@
 #include "tools/cli/OfflineAnalysis.h"
 
 #include "engine/AnalysisEngine.h"
+#include "engine/AnalysisStep.h"
 #include "engine/SnapshotBuilder.h"
 #include "tools/cli/SlidingWindow.h"
 
 namespace tsl::cli
 {
+
+namespace
+{
+/** Every stem a track of its own (slot = stem index, trim 0 dB), their sum the master. */
+class StemWindows : public StepSource
+{
+public:
+    StemWindows (const std::vector<SlidingWindow>& stemsIn, const SlidingWindow& masterIn)
+        : stems (stemsIn), master (masterIn)
+    {
+    }
+
+    bool readTrack (int slot, Track& track) noexcept override
+    {
+        if (slot >= static_cast<int> (stems.size()))
+            return false;
+
+        const auto& w = stems[static_cast<size_t> (slot)];
+        track = { static_cast<uint64_t> (slot) + 1, w.left(), w.right(), 1.0f };
+        return true;
+    }
+
+    void readOwnInput (const float*& left, const float*& right) noexcept override
+    {
+        left = master.left();
+        right = master.right();
+    }
+
+private:
+    const std::vector<SlidingWindow>& stems;
+    const SlidingWindow& master;
+};
+} // namespace
 
 AnalysisRun analyseStems (std::vector<Stem>& stems,
                           const EngineSettings& settings,
@@ -32,6 +66,8 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
     SlidingWindow master (windowSize);
     juce::AudioBuffer<float> block (2, hop);
     juce::AudioBuffer<float> mix (2, hop);
+    StemWindows source (windows, master);
+    AnalysisStep analysisStep;
 
     // The tail of the song is analysed too: the last hop is padded with silence.
     run.hops = static_cast<int> ((length + hop - 1) / hop);
@@ -55,13 +91,7 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
         master.push (mix.getReadPointer (0), mix.getReadPointer (1), hop);
 
         const auto start = juce::Time::getHighResolutionTicks();
-        engine->beginHop();
-
-        for (size_t s = 0; s < stems.size(); ++s)
-            engine->analyseTrack (static_cast<int> (s), windows[s].left(), windows[s].right(), 1.0f);
-
-        engine->analyseOwnInput (master.left(), master.right());
-        engine->assess();
+        analysisStep.run (*engine, source);
         busyTicks += juce::Time::getHighResolutionTicks() - start;
 
         if (progress && step % progressEvery == 0)

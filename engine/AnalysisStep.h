@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/AnalysisEngine.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tsl
+{
+
+/** Where one step's audio comes from: the plug-in's registry of live taps, or
+    the command line's stems. The two drivers differ only in this and in how
+    they pace the steps. */
+class StepSource
+{
+public:
+    struct Track
+    {
+        /** Who the track belongs to; a slot taken over by another owner starts afresh. */
+        uint64_t owner = 0;
+        const float* left = nullptr;
+        const float* right = nullptr;
+        float gain = 1.0f;
+    };
+
+    virtual ~StepSource() = default;
+
+    /** Fills track with the slot's latest window, or returns false when the
+        slot holds no track to analyse now. The window stays valid until the
+        next call. */
+    virtual bool readTrack (int slot, Track& track) noexcept = 0;
+
+    /** The analyzer's own input (the master), latest window. */
+    virtual void readOwnInput (const float*& left, const float*& right) noexcept = 0;
+};
+
+/** One analysis step: every slot present now and the own input analysed,
+    then the masking assessed. Keeps which owner each slot was analysed for,
+    so that a track arriving in a slot that another track left between two
+    steps never inherits that track's coverage history.
+
+    [analysis thread] Allocates nothing. */
+class AnalysisStep
+{
+public:
+    void run (AnalysisEngine& engine, StepSource& source) noexcept;
+
+    /** Forgets the owners, as after a reconfiguration. */
+    void reset() noexcept { owners.fill (0); }
+
+private:
+    std::array<uint64_t, AnalysisEngine::kNumSlots> owners {};
+};
+
+} // namespace tsl
