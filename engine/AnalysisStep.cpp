@@ -1,10 +1,15 @@
 #include "engine/AnalysisStep.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 namespace tsl
 {
 
 void AnalysisStep::run (AnalysisEngine& engine, StepSource& source) noexcept
 {
+    // Traces, excitation and sums decay towards zero on silent tracks: flushed
+    // as on the audio thread, whichever thread runs the step.
+    const juce::ScopedNoDenormals noDenormals;
     engine.beginHop();
 
     for (int slot = 0; slot < AnalysisEngine::kNumSlots; ++slot)

@@ -1,5 +1,7 @@
 #include "engine/AnalysisStep.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +30,7 @@ public:
         if (slot > 1)
             return false;
 
+        denormalsFlushed = denormalsFlushed && juce::FloatVectorOperations::areDenormalsDisabled();
         const auto& x = slot == 0 ? loud : soft;
         track = { owners[static_cast<size_t> (slot)], x.data(), x.data(), 1.0f };
         return true;
@@ -39,6 +42,7 @@ public:
     }
 
     uint64_t owners[2] { 11, 22 };
+    bool denormalsFlushed = true;
 
 private:
     std::vector<float> loud, soft, silence;
@@ -58,7 +62,7 @@ std::unique_ptr<AnalysisEngine> holdingEngine()
 // A track arriving in a slot that another track left between two steps starts
 // with no history: after the takeover the slot's sums are those of a fresh
 // engine that saw only the steps since.
-TEST (StepOwners, ATrackInAReusedSlotStartsWithoutThePreviousOwnersHistory)
+TEST (EngineStep, ATrackInAReusedSlotStartsWithoutThePreviousOwnersHistory)
 {
     auto engine = holdingEngine();
     TwoTones source (engine->mainFftSize);
@@ -102,4 +106,19 @@ TEST (StepOwners, ATrackInAReusedSlotStartsWithoutThePreviousOwnersHistory)
     }
 
     EXPECT_GT (kept, 10.0f * restarted);
+}
+
+// Whichever thread drives it (the analyzer's, the command line's), a step runs
+// with denormals flushed, and leaves the thread's mode as it found it.
+TEST (EngineStep, RunsWithDenormalsFlushed)
+{
+    auto engine = holdingEngine();
+    TwoTones source (engine->mainFftSize);
+    AnalysisStep step;
+    const auto before = juce::FloatVectorOperations::areDenormalsDisabled();
+
+    step.run (*engine, source);
+
+    EXPECT_TRUE (source.denormalsFlushed);
+    EXPECT_EQ (juce::FloatVectorOperations::areDenormalsDisabled(), before);
 }
