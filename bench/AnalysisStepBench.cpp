@@ -89,8 +89,8 @@ void AnalysisStep (benchmark::State& state)
             for (auto& r : engine->resolutions)
                 for (int pass = 0; pass < 2; ++pass)
                 {
-                    std::copy (tracks[static_cast<size_t> (t)].left.end() - r->fftSize, tracks[static_cast<size_t> (t)].left.end(), r->workBuffer.begin());
-                    r->fft.performRealOnlyForwardTransform (r->workBuffer.data(), true);
+                    std::copy (tracks[static_cast<size_t> (t)].left.end() - r->fftSize, tracks[static_cast<size_t> (t)].left.end(), r->fft.input());
+                    r->fft.perform();
                 }
     };
 

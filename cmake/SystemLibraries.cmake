@@ -26,18 +26,19 @@ endif()
 
 # On Linux juce::dsp::FFT's own engine is far slower than FFTW, so FFTW is
 # linked at build time; so it is in the MinGW build, which has no IPP here.
-# Windows (MSVC) and macOS keep JUCE's platform engines.
+# Where it is, the engine calls FFTW itself (TESSALOOM_USE_FFTW). Windows
+# (MSVC) and macOS keep JUCE's platform engines.
 if (CMAKE_SYSTEM_NAME STREQUAL "Linux")
     find_package (PkgConfig REQUIRED)
     pkg_check_modules (TESSALOOM_FFTW REQUIRED IMPORTED_TARGET fftw3f)
     target_link_libraries (tessaloom_system_libraries INTERFACE PkgConfig::TESSALOOM_FFTW)
-    target_compile_definitions (tessaloom_system_libraries INTERFACE JUCE_DSP_USE_STATIC_FFTW=1)
+    target_compile_definitions (tessaloom_system_libraries INTERFACE JUCE_DSP_USE_STATIC_FFTW=1 TESSALOOM_USE_FFTW=1)
 elseif (MINGW AND TESSALOOM_DEBIAN_JUCE)
     find_path (TESSALOOM_FFTW_INCLUDE fftw3.h REQUIRED)
     find_library (TESSALOOM_FFTW_LIBRARY fftw3f REQUIRED)
     target_include_directories (tessaloom_system_libraries SYSTEM INTERFACE "${TESSALOOM_FFTW_INCLUDE}")
     target_link_libraries (tessaloom_system_libraries INTERFACE "${TESSALOOM_FFTW_LIBRARY}")
-    target_compile_definitions (tessaloom_system_libraries INTERFACE JUCE_DSP_USE_STATIC_FFTW=1)
+    target_compile_definitions (tessaloom_system_libraries INTERFACE JUCE_DSP_USE_STATIC_FFTW=1 TESSALOOM_USE_FFTW=1)
 endif()
 
 # The plug-in reads no audio files: FLAC and Ogg Vorbis are switched off in it.

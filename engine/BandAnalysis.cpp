@@ -97,7 +97,7 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
     const float* TSL_RESTRICT l = left + offset;
     const float* TSL_RESTRICT rt = right + offset;
     const float* TSL_RESTRICT w = r.windowTable.data();
-    float* TSL_RESTRICT work = r.workBuffer.data();
+    float* TSL_RESTRICT input = r.fft.input();
     float* TSL_RESTRICT power = r.powerSpectrum.data();
     // Bins above the highest one a band reads are never squared nor summed:
     // the larger sizes serve only the low bands.
@@ -107,15 +107,15 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
     const auto transform = [&] (float leftWeight, float rightWeight, bool accumulate)
     {
         for (int i = 0; i < n; ++i)
-            work[i] = w[i] * (leftWeight * l[i] + rightWeight * rt[i]);
+            input[i] = w[i] * (leftWeight * l[i] + rightWeight * rt[i]);
 
-        std::fill (work + n, work + 2 * n, 0.0f);
-        r.fft.performRealOnlyForwardTransform (work, true);
+        r.fft.perform();
+        const float* TSL_RESTRICT bins = r.fft.spectrum();
 
         for (int k = 1; k <= last; ++k)
         {
-            const auto re = work[2 * k];
-            const auto im = work[2 * k + 1];
+            const auto re = bins[2 * k];
+            const auto im = bins[2 * k + 1];
             power[k] = (accumulate ? power[k] : 0.0f) + re * re + im * im;
         }
 

@@ -9,9 +9,8 @@ namespace tsl
 
 FftResolution::FftResolution (int size, int windowType, double sampleRate)
     : fftSize (size),
-      fft (static_cast<int> (std::lround (std::log2 (static_cast<double> (size))))),
+      fft (size),
       windowTable (static_cast<size_t> (size)),
-      workBuffer (static_cast<size_t> (2 * size), 0.0f),
       powerSpectrum (static_cast<size_t> (size / 2 + 1), 0.0f),
       cumulativePower (static_cast<size_t> (size / 2 + 2), 0.0),
       powerScale (0.0f),

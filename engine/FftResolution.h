@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/RealFft.h"
 
 #include <vector>
 
@@ -13,9 +13,8 @@ struct FftResolution
     FftResolution (int size, int windowType, double sampleRate);
 
     int fftSize;
-    juce::dsp::FFT fft;
+    RealFft fft;
     std::vector<float> windowTable;
-    std::vector<float> workBuffer;
     std::vector<float> powerSpectrum;
     std::vector<double> cumulativePower;
 

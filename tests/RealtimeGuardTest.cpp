@@ -1,7 +1,10 @@
 #include "RealtimeGuard.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -13,6 +16,34 @@ TEST (RealtimeGuard, CountsAnAllocationAndItsRelease)
     auto block = std::make_unique<std::vector<float>> (64);
     block.reset();
     EXPECT_EQ (guard.allocations(), 4); // two news, two deletes
+}
+
+TEST (RealtimeGuard, CountsTheCAllocationFunctions)
+{
+    if (! RealtimeGuard::countsCAllocation())
+        GTEST_SKIP() << "the sanitizer's runtime owns malloc in this build";
+
+    // Through pointers, so that the compiler cannot pair and drop the calls.
+    void* (*volatile allocateC) (std::size_t) = std::malloc;
+    void* (*volatile zeroed) (std::size_t, std::size_t) = std::calloc;
+    void* (*volatile resize) (void*, std::size_t) = std::realloc;
+    void (*volatile release) (void*) = std::free;
+
+    const RealtimeGuard guard;
+    void* a = allocateC (32);
+    void* b = zeroed (4, 8);
+    a = resize (a, 4096);
+    release (a);
+    release (b);
+    release (nullptr);
+    EXPECT_EQ (guard.allocations(), 5);
+
+    // What the audio code meets through JUCE: an AudioBuffer growing its HeapBlock.
+    juce::AudioBuffer<float> buffer;
+    auto* volatile target = &buffer;
+    const RealtimeGuard juceGuard;
+    target->setSize (2, 4096);
+    EXPECT_GE (juceGuard.allocations(), 1);
 }
 
 TEST (RealtimeGuard, CountsABlockingLock)

@@ -66,7 +66,7 @@ TEST (EngineLayout, DefaultsAt48kHz)
     EXPECT_FLOAT_EQ (engine.hopSeconds, 0.025f);
     EXPECT_FLOAT_EQ (engine.resolutions[0]->binHz, 48000.0f / 8192.0f);
     EXPECT_FLOAT_EQ (engine.resolutions[0]->lobeHalfWidthBins, 2.4f);
-    EXPECT_EQ (engine.resolutions[0]->workBuffer.size(), 16384u);
+    EXPECT_EQ (engine.resolutions[0]->fft.size(), 8192);
     EXPECT_EQ (engine.resolutions[0]->powerSpectrum.size(), 4097u);
     EXPECT_EQ (engine.resolutions[0]->cumulativePower.size(), 4098u);
 
