@@ -57,6 +57,23 @@ juce::ValueTree completedParameterState (const juce::ValueTree& loaded, juce::Au
 
     return state;
 }
+/** A host may leave an on/off or choice parameter at any normalised value
+    (0.18 means off), and replaceState skips a parameter whose value rounds to
+    the loaded one. After a load every parameter holds exactly the state's value. */
+void settleParameters (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idProperty ("id");
+    static const juce::Identifier valueProperty ("value");
+
+    for (const auto& child : state)
+        if (auto* param = parameters.getParameter (child[idProperty].toString()))
+        {
+            const auto exact = param->convertTo0to1 (static_cast<float> (child[valueProperty]));
+
+            if (param->getValue() != exact)
+                param->setValueNotifyingHost (exact);
+        }
+}
 } // namespace
 
 void TessaloomProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -97,7 +114,11 @@ void TessaloomProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     if (const auto params = root.getChildWithName (parameters.state.getType()); params.isValid())
-        parameters.replaceState (completedParameterState (params, parameters));
+    {
+        const auto completed = completedParameterState (params, parameters);
+        parameters.replaceState (completed);
+        settleParameters (completed, parameters);
+    }
 
     {
         const std::lock_guard<std::mutex> guard (infoLock);

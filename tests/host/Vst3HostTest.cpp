@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -275,4 +276,39 @@ TEST (Vst3Host, ATapStateThatTurnsTheInstanceIntoAnAnalyzerRegistersNoSlot)
     ASSERT_NE (next, nullptr);
     EXPECT_EQ (pluginTree (*next)["name"].toString(), "Tap 1");
     EXPECT_EQ (pluginTree (*analyzer)["uid"].toString(), tree["uid"].toString()) << "the uid is kept";
+}
+
+// A host may leave a switch or a choice at any normalised value inside its
+// step (0.18 is off). Loading a state puts every parameter, as the host reads
+// it, exactly where the state says.
+TEST (Vst3Host, AStateLoadSetsEveryParameterExactlyAsTheHostSeesIt)
+{
+    Host host;
+    auto reference = host.create();
+    ASSERT_NE (reference, nullptr);
+    const auto state = pluginTree (*reference);
+    std::vector<float> expected;
+
+    for (int i = 0; i < 20; ++i)
+        expected.push_back (reference->getParameters()[i]->getValue());
+
+    auto instance = host.create();
+    ASSERT_NE (instance, nullptr);
+
+    for (int i = 1; i < 20; ++i)
+    {
+        auto* param = instance->getParameters()[i];
+        const auto steps = param->getNumSteps();
+        // A quarter of a step up, or down from the top: the same switch or choice, another value.
+        const auto offset = steps > 1 && steps < 1000 ? 0.25f / static_cast<float> (steps - 1) : 0.05f;
+        const auto off = expected[static_cast<size_t> (i)] + (expected[static_cast<size_t> (i)] > 0.5f ? -offset : offset);
+        param->setValueNotifyingHost (off);
+        ASSERT_NE (param->getValue(), expected[static_cast<size_t> (i)]) << kParameterNames[i];
+    }
+
+    loadPluginTree (*instance, state);
+
+    for (int i = 1; i < 20; ++i)
+        EXPECT_EQ (instance->getParameters()[i]->getValue(), expected[static_cast<size_t> (i)])
+            << kParameterNames[i] << " (" << instance->getParameters()[i]->getNumSteps() << " steps)";
 }
