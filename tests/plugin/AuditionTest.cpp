@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <memory>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -233,4 +237,93 @@ TEST (Audition, RendersWithoutAllocatingOrLocking)
     s.analyzer->processBlock (out, midi);
     EXPECT_EQ (guard.allocations(), 0);
     EXPECT_EQ (guard.locks(), 0);
+}
+
+class AuditionGrid : public ::testing::TestWithParam<std::tuple<double, int>> {};
+
+// Noise through the band filter, then silence while the filter rings down and
+// the audition fades out: every output sample finite and never subnormal.
+TEST_P (AuditionGrid, OutputIsFiniteAndNeverSubnormal)
+{
+    const auto [rate, blockSize] = GetParam();
+    Session s (2, rate);
+    s.analyzer->auditionA = s.uid (0);
+    s.analyzer->auditionB = s.uid (2);
+    s.analyzer->auditionLowHz = 200.0f;
+    s.analyzer->auditionHighHz = 3000.0f;
+
+    juce::MidiBuffer midi;
+    const auto blocksPerSecond = static_cast<int> (rate) / blockSize + 1;
+
+    for (int block = 0; block < 2 * blocksPerSecond; ++block)
+    {
+        const bool playing = block < blocksPerSecond / 2;
+        s.analyzer->auditionHeld = block < blocksPerSecond;
+
+        for (size_t t = 0; t < s.taps.size(); ++t)
+        {
+            juce::AudioBuffer<float> in (2, blockSize);
+            if (playing)
+                fillNoise (in, block * 3 + static_cast<int> (t));
+            else
+                in.clear();
+            s.taps[t]->processBlock (in, midi);
+        }
+
+        juce::AudioBuffer<float> out (2, blockSize);
+        out.clear();
+        s.analyzer->processBlock (out, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_TRUE (isCleanSample (out.getSample (c, i))) << "block " << block << " sample " << i << ": " << out.getSample (c, i);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Grid, AuditionGrid,
+    ::testing::Combine (::testing::Values (44100.0, 48000.0, 96000.0), ::testing::Values (1, 64, 512, 4096)));
+
+// Taps write from their own threads while the analyzer auditions them on
+// another (run under ThreadSanitizer too).
+TEST (Audition, HeldWhileTapsWriteFromTheirOwnThreads)
+{
+    Session s;
+    s.analyzer->auditionA = s.uid (0);
+    s.analyzer->auditionB = s.uid (1);
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> writers;
+
+    for (auto& tap : s.taps)
+        writers.emplace_back ([&stop, p = tap.get()]
+        {
+            juce::AudioBuffer<float> block (2, 256);
+            juce::MidiBuffer midi;
+
+            for (int seed = 0; ! stop; ++seed)
+            {
+                fillNoise (block, seed);
+                p->processBlock (block, midi);
+            }
+        });
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> out (2, 256);
+    bool clean = true;
+
+    for (int block = 0; block < 2000; ++block)
+    {
+        out.clear();
+        s.analyzer->processBlock (out, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                clean = clean && isCleanSample (out.getSample (c, i)) && std::abs (out.getSample (c, i)) <= 3.0f;
+    }
+
+    stop = true;
+
+    for (auto& w : writers)
+        w.join();
+
+    EXPECT_TRUE (clean) << "three noise taps of at most 1 mix to at most 3";
 }
