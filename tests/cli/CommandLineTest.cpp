@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -282,6 +284,20 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
     for (int i = 0; i < 33; ++i)
         tooMany.add (kick);
 
+    // A lone header that claims 400 MHz: the rate field patched into a valid file.
+    {
+        const auto fast = folder.getChildFile ("fast.wav");
+        folder.getChildFile (kick).copyFileTo (fast);
+        juce::MemoryBlock bytes;
+        fast.loadFileAsData (bytes);
+        const uint32_t rate = 400000000;
+        const auto* data = static_cast<const char*> (bytes.getData());
+        const auto fmt = std::search (data, data + bytes.getSize(), "fmt ", "fmt " + 4) - data;
+        ASSERT_LT (static_cast<size_t> (fmt), bytes.getSize());
+        bytes.copyFrom (&rate, static_cast<int> (fmt) + 12, 4);
+        fast.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
     struct Case
     {
         const char* what;
@@ -312,6 +328,13 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "selection out of range", { kick, "--select", "9" }, "--select must be a flagged entry from 1 to 8 or none" },
         { "selection not a number", { kick, "--select", "first" }, "--select must be a flagged entry" },
         { "selection beyond the list", { kick, "--select", "8" }, "--select 8: only 0 bands are flagged" },
+        { "sample rate beyond reach", { kick, "fast.wav" }, "fast.wav says its sample rate is 400000000 Hz: this program reads stems from 8 kHz to 768 kHz" },
+        { "empty report name", { kick, "--json=" }, "--json needs a value" },
+        { "empty tick list", { kick, bass, "--tick=" }, "--tick needs a value" },
+        { "report over a stem", { kick, bass, "--json", bass }, "--json Bass.wav is one of the stems" },
+        { "picture over a stem", { kick, bass, "--png", "./" + kick }, "--png ./Kick.wav is one of the stems" },
+        { "two stems of one name ticked", { kick, "--name", "Kick", bass, "--tick", "kick" }, "\"kick\" names two stems, 1 and 2" },
+        { "two stems of one name in focus", { kick, "--name", "Kick", bass, "--focus", "Kick" }, "\"Kick\" names two stems, 1 and 2" },
     };
 
     for (const auto& c : cases)
@@ -404,3 +427,22 @@ TEST_F (CommandLine, DemoNeedsNoFilesAndSettingsGoByTheirPanelNames)
 }
 
 } // namespace
+
+// A report that cannot be written (a full disk here) is a failure, not a success.
+TEST_F (CommandLine, AFailedWriteToStandardOutputExitsOne)
+{
+    const auto kick = writeStem ("Kick.wav", kickThump, 0.5);
+    const auto command = "cd " + quoted (folder.getFullPathName()) + " && " + quoted (TESSALOOM_CLI_PATH) + " " + quoted (kick)
+                         + " > /dev/full 2> " + quoted (folder.getChildFile ("stderr.txt").getFullPathName());
+    const auto status = std::system (command.toRawUTF8());
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 1);
+    EXPECT_TRUE (folder.getChildFile ("stderr.txt").loadFileAsString().contains ("cannot write the report to standard output"));
+}
+
+TEST_F (CommandLine, OneStemIsOneStem)
+{
+    const auto result = run ({ writeStem ("Kick.wav", kickThump, 0.5) });
+    EXPECT_EQ (result.exitCode, 0);
+    EXPECT_TRUE (result.out.startsWith ("Tessaloom analysis of 1 stem, 0.5 s")) << result.out;
+}

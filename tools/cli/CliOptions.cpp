@@ -155,6 +155,10 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
 
             if (! optionsWithValue.contains (argument))
                 fail (argument + " takes no value");
+
+            // "--json=" is a value forgotten, not a request to leave the option out.
+            if (value.trim().isEmpty())
+                fail (argument + " needs a value");
         }
         else if (optionsWithValue.contains (argument))
         {

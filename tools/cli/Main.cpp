@@ -8,8 +8,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <system_error>
 
 namespace
 {
@@ -32,9 +35,21 @@ int slotOf (const juce::String& track, const juce::StringArray& names)
             return number - 1;
     }
 
+    int found = -1;
+
     for (int i = 0; i < names.size(); ++i)
         if (names[i].equalsIgnoreCase (trimmed))
-            return i;
+        {
+            // Two stems of one name: picking either would analyse the wrong track half the time.
+            if (found >= 0)
+                throw CliError (("\"" + track + "\" names two stems, " + juce::String (found + 1) + " and " + juce::String (i + 1)
+                                 + ": name them apart with --name, or give the number").toStdString());
+
+            found = i;
+        }
+
+    if (found >= 0)
+        return found;
 
     throw CliError (("no stem is called \"" + track + "\" (stems: " + names.joinIntoString (", ") + ")").toStdString());
 }
@@ -86,12 +101,22 @@ std::vector<Stem> openStems (const CliOptions& options)
     return stems;
 }
 
-void checkDestination (const juce::String& option, const juce::String& path)
+void checkDestination (const juce::String& option, const juce::String& path, const CliOptions& options)
 {
     if (path.isEmpty())
         return;
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+
+    // The report must never replace the audio it reports on.
+    for (const auto& stem : options.stems)
+    {
+        const auto stemFile = juce::File::getCurrentWorkingDirectory().getChildFile (stem.path);
+        std::error_code error;
+
+        if (stemFile == file || (file.exists() && std::filesystem::equivalent (file.getFullPathName().toStdString(), stemFile.getFullPathName().toStdString(), error)))
+            throw CliError ((option + " " + path + " is one of the stems: it would be overwritten").toStdString());
+    }
 
     if (file.isDirectory())
         throw CliError ((option + " names a folder: " + path).toStdString());
@@ -116,8 +141,8 @@ int run (const juce::StringArray& arguments)
         return 0;
     }
 
-    checkDestination ("--json", options.jsonPath);
-    checkDestination ("--png", options.pngPath);
+    checkDestination ("--json", options.jsonPath, options);
+    checkDestination ("--png", options.pngPath, options);
 
     auto stems = openStems (options);
 
@@ -158,6 +183,13 @@ int run (const juce::StringArray& arguments)
 
     std::cout << textReport (report) << std::flush;
 
+    // A full disk or a closed pipe: the report did not arrive, which is no success.
+    if (! std::cout)
+    {
+        std::cerr << "tessaloom: cannot write the report to standard output\n";
+        return kExitFailure;
+    }
+
     if (options.failOnGrade > 0 && worstFlaggedGrade (*report.run.snapshot) >= options.failOnGrade)
         return kExitGradeFlagged;
 
@@ -167,6 +199,11 @@ int run (const juce::StringArray& arguments)
 
 int main (int argc, char* argv[])
 {
+   #if ! JUCE_WINDOWS
+    // A closed pipe is reported as a failed write, not a silent death by signal.
+    std::signal (SIGPIPE, SIG_IGN);
+   #endif
+
     juce::StringArray arguments;
 
     for (int i = 1; i < argc; ++i)

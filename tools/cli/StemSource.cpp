@@ -49,9 +49,15 @@ void BufferStemSource::readNext (juce::AudioBuffer<float>& destination, int numS
 
 namespace
 {
+constexpr double kMinSampleRate = 8000.0, kMaxSampleRate = 768000.0;
+
 juce::String rateText (double sampleRate)
 {
-    return juce::String (sampleRate, sampleRate == std::floor (sampleRate) ? 0 : 2) + " Hz";
+    // Whole rates as plain digits, however large a damaged header makes them.
+    if (sampleRate == std::floor (sampleRate) && std::abs (sampleRate) < 1e15)
+        return juce::String (static_cast<juce::int64> (sampleRate)) + " Hz";
+
+    return juce::String (sampleRate, 2) + " Hz";
 }
 } // namespace
 
@@ -77,6 +83,10 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
 
     if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0)
         throw CliError ((path + " is not an audio file this program reads (" + formats.getWildcardForAllFormats() + ")").toStdString());
+
+    if (reader->sampleRate < kMinSampleRate || reader->sampleRate > kMaxSampleRate)
+        throw CliError ((path + " says its sample rate is " + rateText (reader->sampleRate)
+                         + ": this program reads stems from 8 kHz to 768 kHz").toStdString());
 
     if (reader->lengthInSamples <= 0)
         throw CliError ((path + " holds no audio").toStdString());

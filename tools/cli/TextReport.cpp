@@ -93,7 +93,7 @@ juce::String textReport (const AnalysisReport& report)
     const auto& snapshot = *run.snapshot;
     juce::String out;
 
-    out << "Tessaloom analysis of " << report.names.size() << " stems, " << ui::formatOneDecimal (static_cast<float> (run.audioSeconds))
+    out << "Tessaloom analysis of " << report.names.size() << (report.names.size() == 1 ? " stem, " : " stems, ") << ui::formatOneDecimal (static_cast<float> (run.audioSeconds))
         << " s at " << juce::String (juce::roundToInt (run.sampleRate)) << " Hz";
 
     if (snapshot.focusOn && snapshot.focusSlot >= 0)
