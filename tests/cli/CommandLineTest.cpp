@@ -85,6 +85,34 @@ protected:
         return fileName;
     }
 
+    /** A 64-bit float WAVE file, which JUCE's own reader refuses; dataBytes overrides the data chunk's size. */
+    juce::String writeFloat64Stem (const juce::String& fileName, const Signal& signal, double seconds, double rate = 44100.0,
+                                   juce::int64 dataBytes = -1)
+    {
+        const auto frames = static_cast<int> (seconds * rate);
+        juce::MemoryOutputStream out;
+        const auto size = static_cast<int> (frames * 16);
+        out.write ("RIFF", 4);
+        out.writeInt (36 + size);
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (3);
+        out.writeShort (2);
+        out.writeInt (static_cast<int> (rate));
+        out.writeInt (static_cast<int> (rate) * 16);
+        out.writeShort (16);
+        out.writeShort (64);
+        out.write ("data", 4);
+        out.writeInt (dataBytes >= 0 ? static_cast<int> (static_cast<juce::uint32> (dataBytes)) : size);
+
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < 2; ++c)
+                out.writeDouble (static_cast<double> (signal (c, i / rate)));
+
+        folder.getChildFile (fileName).replaceWithData (out.getData(), out.getDataSize());
+        return fileName;
+    }
+
     static juce::String quoted (const juce::String& text)
     {
         return "'" + text.replace ("'", "'\\''") + "'";
@@ -284,6 +312,8 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
     for (int i = 0; i < 33; ++i)
         tooMany.add (kick);
 
+    folder.getChildFile ("song.wav").replaceWithText ("ID3\x03\x00 a tag, then frames");
+
     // A lone header that claims 400 MHz: the rate field patched into a valid file.
     {
         const auto fast = folder.getChildFile ("fast.wav");
@@ -328,6 +358,7 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "selection out of range", { kick, "--select", "9" }, "--select must be a flagged entry from 1 to 8 or none" },
         { "selection not a number", { kick, "--select", "first" }, "--select must be a flagged entry" },
         { "selection beyond the list", { kick, "--select", "8" }, "--select 8: only 0 bands are flagged" },
+        { "an MP3 under a WAV name", { kick, "song.wav" }, "song.wav is an MP3 file: this program reads WAV (PCM, 32- and 64-bit float), AIFF, FLAC and Ogg Vorbis" },
         { "sample rate beyond reach", { kick, "fast.wav" }, "fast.wav says its sample rate is 400000000 Hz: this program reads stems from 8 kHz to 768 kHz" },
         { "empty report name", { kick, "--json=" }, "--json needs a value" },
         { "empty tick list", { kick, bass, "--tick=" }, "--tick needs a value" },
@@ -445,4 +476,67 @@ TEST_F (CommandLine, OneStemIsOneStem)
     const auto result = run ({ writeStem ("Kick.wav", kickThump, 0.5) });
     EXPECT_EQ (result.exitCode, 0);
     EXPECT_TRUE (result.out.startsWith ("Tessaloom analysis of 1 stem, 0.5 s")) << result.out;
+}
+
+// 64-bit float WAV stems (several DAWs and sox write them) read as the same
+// audio at 32-bit float does.
+TEST_F (CommandLine, SixtyFourBitFloatStemsReadLikeThirtyTwoBitOnes)
+{
+    writeFloat64Stem ("Bass64.wav", bassLine, 1.0);
+    writeFloat64Stem ("Kick64.wav", kickThump, 1.0);
+    const auto wide = run ({ "--name", "Bass", "Bass64.wav", "--name", "Kick", "Kick64.wav" });
+    ASSERT_EQ (wide.exitCode, 0) << wide.err;
+
+    for (const auto& [name, signal] : { std::pair<const char*, Signal> { "Bass32.wav", bassLine }, { "Kick32.wav", kickThump } })
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (folder.getChildFile (name));
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), 44100.0, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        juce::AudioBuffer<float> audio (2, 44100);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 44100; ++i)
+                audio.setSample (c, i, signal (c, i / 44100.0));
+        writer->writeFromAudioSampleBuffer (audio, 0, 44100);
+    }
+
+    const auto narrow = run ({ "--name", "Bass", "Bass32.wav", "--name", "Kick", "Kick32.wav" });
+    ASSERT_EQ (narrow.exitCode, 0) << narrow.err;
+    EXPECT_EQ (wide.out, narrow.out);
+}
+
+// A header claiming more audio than the file holds (cut short, or a streamed
+// recording's 0xFFFFFFFF): the audio really there is analysed, and the user told.
+TEST_F (CommandLine, AHeaderClaimingMoreThanTheFileHoldsIsReadForWhatItHolds)
+{
+    const struct
+    {
+        juce::int64 dataBytes;
+        const char* claims;
+    } cases[] = { { 600LL * 44100 * 16, "600.0 s" }, { 0xffffffffLL, "6087.1 s" } };
+
+    for (const auto& c : cases)
+    {
+        writeFloat64Stem ("Short.wav", bassLine, 1.0, 44100.0, c.dataBytes);
+        const auto result = run ({ "Short.wav" });
+        EXPECT_EQ (result.exitCode, 0) << result.err;
+        EXPECT_TRUE (result.out.startsWith ("Tessaloom analysis of 1 stem, 1.0 s")) << result.out;
+        EXPECT_TRUE (result.err.contains ("Short.wav's header claims " + juce::String (c.claims))) << result.err;
+        EXPECT_TRUE (result.err.contains ("the file holds 1.0 s")) << result.err;
+    }
+
+    // The same through JUCE's own reader: a 24-bit file whose data chunk says ten minutes.
+    const auto kick = writeStem ("Kick.wav", kickThump, 1.0);
+    juce::MemoryBlock bytes;
+    folder.getChildFile (kick).loadFileAsData (bytes);
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto at = std::search (data, data + bytes.getSize(), "data", "data" + 4) - data;
+    const uint32_t claimed = 600u * 44100u * 6u;
+    bytes.copyFrom (&claimed, static_cast<int> (at) + 4, 4);
+    folder.getChildFile (kick).replaceWithData (bytes.getData(), bytes.getSize());
+
+    const auto result = run ({ kick });
+    EXPECT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_TRUE (result.out.startsWith ("Tessaloom analysis of 1 stem, 1.0 s")) << result.out;
+    EXPECT_TRUE (result.err.contains ("header claims 600.0 s of audio, the file holds 1.0 s")) << result.err;
 }

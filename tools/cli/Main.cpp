@@ -95,7 +95,12 @@ std::vector<Stem> openStems (const CliOptions& options)
     std::vector<Stem> stems;
 
     for (const auto& argument : options.stems)
+    {
         stems.push_back (openStemFile (formats, argument.path, argument.name));
+
+        if (stems.back().notice.isNotEmpty())
+            std::cerr << "tessaloom: " << stems.back().notice << "\n";
+    }
 
     checkSampleRates (stems);
     return stems;

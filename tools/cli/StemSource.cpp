@@ -1,6 +1,7 @@
 #include "tools/cli/StemSource.h"
 
 #include "tools/cli/CliError.h"
+#include "tools/cli/WavLayout.h"
 
 #include <cmath>
 
@@ -79,10 +80,43 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
     if (stream->failedToOpen())
         throw CliError (("cannot read " + path + ": " + stream->getStatus().getErrorMessage()).toStdString());
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+    const auto layout = readWavLayout (*stream);
+    const auto fileSize = file.getSize();
+    std::unique_ptr<juce::AudioFormatReader> reader;
+
+    if (layout.isWave && layout.formatTag == 3 && layout.bitsPerSample == 64 && layout.channels > 0 && layout.dataOffset >= 0)
+    {
+        reader = makeFloat64WavReader (std::move (stream), layout, layout.claimedFrames());
+    }
+    else
+    {
+        stream->setPosition (0);
+        reader.reset (formats.createReaderFor (std::move (stream)));
+    }
 
     if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0)
-        throw CliError ((path + " is not an audio file this program reads (" + formats.getWildcardForAllFormats() + ")").toStdString());
+    {
+        juce::FileInputStream probe (file);
+        throw CliError ((path + " is " + describeUnreadable (probe, layout)
+                         + ": this program reads WAV (PCM, 32- and 64-bit float), AIFF, FLAC and Ogg Vorbis").toStdString());
+    }
+
+    juce::String notice;
+
+    // A header may claim more audio than the file holds (a recording cut short, or
+    // streamed without a final size): what is really there is analysed.
+    if (layout.isWave && layout.dataOffset >= 0 && layout.frameBytes() > 0 && reader->sampleRate > 0.0)
+    {
+        const auto held = layout.framesInFile (fileSize);
+
+        if (reader->lengthInSamples > held)
+        {
+            const auto seconds = [&reader] (juce::int64 frames) { return juce::String (static_cast<double> (frames) / reader->sampleRate, 1) + " s"; };
+            notice = path + "'s header claims " + seconds (reader->lengthInSamples) + " of audio, the file holds " + seconds (held)
+                     + ": analysing " + seconds (held);
+            reader->lengthInSamples = held;
+        }
+    }
 
     if (reader->sampleRate < kMinSampleRate || reader->sampleRate > kMaxSampleRate)
         throw CliError ((path + " says its sample rate is " + rateText (reader->sampleRate)
@@ -97,6 +131,7 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
     stem.sampleRate = reader->sampleRate;
     stem.lengthInSamples = reader->lengthInSamples;
     stem.fileChannels = static_cast<int> (reader->numChannels);
+    stem.notice = notice;
     stem.source = std::make_unique<FileStemSource> (std::move (reader), path);
     return stem;
 }

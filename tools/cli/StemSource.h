@@ -54,6 +54,8 @@ struct Stem
     double sampleRate = 0.0;
     juce::int64 lengthInSamples = 0;
     int fileChannels = 0;
+    /** Something the user should know about the file that does not stop the analysis. */
+    juce::String notice;
     std::unique_ptr<StemSource> source;
 };
 

@@ -1,0 +1,167 @@
+#include "tools/cli/WavLayout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace tsl::cli
+{
+
+juce::int64 WavLayout::framesInFile (juce::int64 fileSize) const noexcept
+{
+    if (frameBytes() <= 0 || dataOffset < 0)
+        return 0;
+
+    return std::min (dataBytes, std::max<juce::int64> (0, fileSize - dataOffset)) / frameBytes();
+}
+
+WavLayout readWavLayout (juce::InputStream& stream)
+{
+    WavLayout layout;
+    stream.setPosition (0);
+    char riff[4], wave[4];
+
+    if (stream.read (riff, 4) != 4)
+        return layout;
+
+    const auto rf64 = std::equal (riff, riff + 4, "RF64");
+    const auto riffSize = static_cast<juce::uint32> (stream.readInt());
+
+    if ((! rf64 && ! std::equal (riff, riff + 4, "RIFF")) || stream.read (wave, 4) != 4 || ! std::equal (wave, wave + 4, "WAVE"))
+        return layout;
+
+    juce::ignoreUnused (riffSize);
+    layout.isWave = true;
+    juce::int64 ds64DataBytes = -1;
+
+    while (! stream.isExhausted())
+    {
+        char id[4];
+
+        if (stream.read (id, 4) != 4)
+            break;
+
+        const auto size = static_cast<juce::int64> (static_cast<juce::uint32> (stream.readInt()));
+        const auto next = stream.getPosition() + size + (size & 1);
+
+        if (std::equal (id, id + 4, "ds64"))
+        {
+            stream.readInt64();  // RIFF size
+            ds64DataBytes = stream.readInt64();
+        }
+        else if (std::equal (id, id + 4, "fmt "))
+        {
+            layout.formatTag = static_cast<juce::uint16> (stream.readShort());
+            layout.channels = static_cast<juce::uint16> (stream.readShort());
+            layout.sampleRate = static_cast<double> (static_cast<juce::uint32> (stream.readInt()));
+            stream.readInt();    // bytes per second
+            stream.readShort();  // block align
+            layout.bitsPerSample = static_cast<juce::uint16> (stream.readShort());
+
+            // WAVE_FORMAT_EXTENSIBLE: the real format is the sub-format GUID's first two bytes.
+            if (layout.formatTag == 0xfffe && size >= 40)
+            {
+                stream.readShort();  // extension size
+                stream.readShort();  // valid bits
+                stream.readInt();    // channel mask
+                layout.formatTag = static_cast<juce::uint16> (stream.readShort());
+            }
+        }
+        else if (std::equal (id, id + 4, "data"))
+        {
+            layout.dataOffset = stream.getPosition();
+            // RF64 keeps the real size in its ds64 chunk; 0xFFFFFFFF elsewhere is a recording
+            // streamed without a final size, which framesInFile bounds by the file.
+            layout.dataBytes = rf64 && ds64DataBytes >= 0 ? ds64DataBytes : size;
+            break;
+        }
+
+        if (! stream.setPosition (next))
+            break;
+    }
+
+    return layout;
+}
+
+namespace
+{
+class Float64WavReader final : public juce::AudioFormatReader
+{
+public:
+    Float64WavReader (std::unique_ptr<juce::InputStream> s, const WavLayout& layoutIn, juce::int64 frames)
+        : juce::AudioFormatReader (s.release(), "WAV file"), layout (layoutIn)
+    {
+        sampleRate = layout.sampleRate;
+        numChannels = static_cast<unsigned int> (layout.channels);
+        bitsPerSample = 32;
+        usesFloatingPointData = true;
+        lengthInSamples = frames;
+    }
+
+    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                      juce::int64 startSampleInFile, int numSamples) override
+    {
+        clearSamplesBeyondAvailableLength (destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile, numSamples, lengthInSamples);
+
+        if (numSamples <= 0)
+            return true;
+
+        const auto channels = layout.channels;
+        frame.resize (static_cast<size_t> (channels));
+        input->setPosition (layout.dataOffset + startSampleInFile * layout.frameBytes());
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (input->read (frame.data(), channels * 8) != channels * 8)
+                return false;
+
+            for (int c = 0; c < numDestChannels; ++c)
+                if (auto* dest = reinterpret_cast<float*> (destChannels[c]); dest != nullptr)
+                    dest[startOffsetInDestBuffer + i] = c < channels ? static_cast<float> (juce::ByteOrder::swapIfBigEndian (frame[static_cast<size_t> (c)])) : 0.0f;
+        }
+
+        return true;
+    }
+
+private:
+    WavLayout layout;
+    std::vector<double> frame;
+};
+} // namespace
+
+std::unique_ptr<juce::AudioFormatReader> makeFloat64WavReader (std::unique_ptr<juce::InputStream> stream, const WavLayout& layout,
+                                                               juce::int64 frames)
+{
+    return std::make_unique<Float64WavReader> (std::move (stream), layout, frames);
+}
+
+juce::String describeUnreadable (juce::InputStream& stream, const WavLayout& layout)
+{
+    if (layout.isWave)
+        return "a WAV file in an encoding this program does not read (format " + juce::String::toHexString (layout.formatTag)
+               + ", " + juce::String (layout.bitsPerSample) + " bit)";
+
+    stream.setPosition (0);
+    unsigned char head[12] {};
+    const auto got = stream.read (head, 12);
+    const auto starts = [&] (const char* magic, int at = 0)
+    {
+        const auto n = static_cast<int> (std::strlen (magic));
+        return got >= at + n && std::equal (head + at, head + at + n, reinterpret_cast<const unsigned char*> (magic));
+    };
+
+    if (starts ("ID3") || (got >= 2 && head[0] == 0xff && (head[1] & 0xe0) == 0xe0))
+        return "an MP3 file";
+    if (starts ("ftyp", 4))
+        return "an MP4 or M4A file";
+    if (starts ("OggS"))
+        return "an Ogg file that is not Vorbis (Opus, perhaps)";
+    if (starts ("fLaC"))
+        return "a damaged FLAC file";
+    if (starts ("FORM"))
+        return "an AIFF file in an encoding this program does not read";
+
+    return "not an audio file";
+}
+
+} // namespace tsl::cli

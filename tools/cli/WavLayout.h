@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace tsl::cli
+{
+
+/** What a RIFF/RF64 WAVE file's header says about its audio, read without
+    decoding: enough to read what JUCE's reader does not (64-bit float), to
+    see how much audio the file can really hold, and to name what it is. */
+struct WavLayout
+{
+    bool isWave = false;
+    int formatTag = 0;          // 1 PCM, 3 IEEE float, the sub-format's for WAVE_FORMAT_EXTENSIBLE
+    int channels = 0;
+    double sampleRate = 0.0;
+    int bitsPerSample = 0;
+    juce::int64 dataOffset = -1;
+    juce::int64 dataBytes = 0;  // as the header says: may exceed the file, or be 0xFFFFFFFF for a streamed recording
+
+    int frameBytes() const noexcept { return channels * (bitsPerSample / 8); }
+
+    /** The frames the header claims. */
+    juce::int64 claimedFrames() const noexcept { return frameBytes() > 0 ? dataBytes / frameBytes() : 0; }
+
+    /** The frames the file really holds: the claim, bounded by what follows the data chunk's start. */
+    juce::int64 framesInFile (juce::int64 fileSize) const noexcept;
+};
+
+/** The layout of the file's header; isWave false when it is not a WAVE file. */
+WavLayout readWavLayout (juce::InputStream& stream);
+
+/** A reader for 64-bit float WAVE data, which JUCE's WAV reader refuses; frames is its length. */
+std::unique_ptr<juce::AudioFormatReader> makeFloat64WavReader (std::unique_ptr<juce::InputStream> stream, const WavLayout& layout,
+                                                               juce::int64 frames);
+
+/** A short description of a file no reader takes, from its first bytes: "an MP3 file", "not an audio file". */
+juce::String describeUnreadable (juce::InputStream& stream, const WavLayout& layout);
+
+} // namespace tsl::cli
