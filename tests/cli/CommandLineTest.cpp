@@ -513,7 +513,7 @@ TEST_F (CommandLine, AHeaderClaimingMoreThanTheFileHoldsIsReadForWhatItHolds)
     {
         juce::int64 dataBytes;
         const char* claims;
-    } cases[] = { { 600LL * 44100 * 16, "600.0 s" }, { 0xffffffffLL, "6087.1 s" } };
+    } cases[] = { { 600LL * 44100 * 16, "600.0 s" }, { 0xffffffffLL, "6087.0 s" } };
 
     for (const auto& c : cases)
     {
