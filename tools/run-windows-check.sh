@@ -13,7 +13,8 @@ cmake -S . -B "$root/x64" -G Ninja \
     -DTESSALOOM_WINDOWS_DEPS="$root/deps" \
     -DJUCE_DIR="$(dirname "$(ls /usr/lib/*/cmake/JUCE-*/JUCEConfig.cmake | head -n 1)")" \
     -DCMAKE_BUILD_TYPE=Release \
-    -DTESSALOOM_BUILD_BENCHMARKS=OFF
+    -DTESSALOOM_BUILD_BENCHMARKS=OFF \
+    -DTESSALOOM_WARNINGS_AS_ERRORS=ON
 cmake --build "$root/x64" --target Tessaloom_VST3 tessaloom_vst3_host
 
 bundle="$root/x64/plugin/Tessaloom_artefacts/Release/VST3/Tessaloom.vst3"
