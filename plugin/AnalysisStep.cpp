@@ -58,6 +58,9 @@ private:
 
 bool TessaloomProcessor::runHop()
 {
+    if (engine == nullptr)
+        return false;
+
     const auto settings = readEngineSettings();
     const auto rate = sampleRate.load();
 
@@ -149,5 +152,8 @@ void TessaloomProcessor::publishSnapshot()
 void TessaloomProcessor::copySnapshot (tsl::AnalysisSnapshot& destination) const
 {
     const juce::ScopedLock lock (resultLock);
-    destination = *snapshot;
+
+    // A tap has no analysis to show.
+    if (snapshot != nullptr)
+        destination = *snapshot;
 }

@@ -45,6 +45,18 @@ void TessaloomProcessor::syncRole()
 
         registry.release (slotIndex.exchange (-1));
         registeredRole = 1;
+
+        // Made here, never on the audio thread, and only by an instance that
+        // analyses: a tap carries no engine or snapshot. Kept once made.
+        if (engine == nullptr)
+            engine = std::make_unique<tsl::AnalysisEngine>();
+
+        if (snapshot == nullptr)
+        {
+            auto made = std::make_unique<tsl::AnalysisSnapshot>();
+            const juce::ScopedLock lock (resultLock);
+            snapshot = std::move (made);
+        }
     }
     else if (registeredRole != 1)
     {

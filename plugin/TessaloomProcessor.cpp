@@ -40,9 +40,7 @@ TessaloomProcessor::TessaloomProcessor()
              liveValue (parameters, ParamIds::focus),
              liveValue (parameters, ParamIds::audMode),
              liveValue (parameters, ParamIds::audBand) },
-      registry (TapRegistry::instance()),
-      engine (std::make_unique<tsl::AnalysisEngine>()),
-      snapshot (std::make_unique<tsl::AnalysisSnapshot>())
+      registry (TapRegistry::instance())
 {
     syncRole();
     startTimer (kTimerIntervalMs);

@@ -110,6 +110,9 @@ public:
     /** [any thread] */
     bool isAnalysisThreadRunning() const { return isThreadRunning(); }
 
+    /** [message thread] Whether this instance carries an analysis engine and snapshot (made on becoming an analyzer). */
+    bool hasAnalysisState() const noexcept { return engine != nullptr && snapshot != nullptr; }
+
     /** [analysis thread] One analysis step; false when less than a hop of new input has arrived. */
     bool runHop();
 

@@ -339,3 +339,20 @@ TEST (TapIdentity, ReleaseRacingARoleSyncLeavesTheAnalysisThreadStopped)
         ASSERT_FALSE (p.isAnalysisThreadRunning()) << "round " << round;
     }
 }
+
+// A tap allocates no analysis state it never uses; it gets one when it
+// becomes an analyzer, from the thread that switches it.
+TEST (TapIdentity, OnlyAnAnalyzerCarriesAnEngineAndASnapshot)
+{
+    TessaloomProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_FALSE (p.hasAnalysisState());
+    EXPECT_FALSE (p.runHop());
+
+    switchRole (p, true);
+    EXPECT_TRUE (p.hasAnalysisState());
+    EXPECT_TRUE (p.isAnalysisThreadRunning());
+
+    switchRole (p, false);
+    EXPECT_TRUE (p.hasAnalysisState()) << "kept for the next switch";
+}

@@ -69,6 +69,7 @@ Stem makeStem (const char* name, juce::AudioBuffer<float> audio, double sampleRa
 juce::AudioBuffer<float> kick (double rate, int length)
 {
     juce::AudioBuffer<float> out (1, length);
+    out.clear();  // rests are silence, not whatever the allocation held
     double phase = 0.0;
 
     for (int i = 0; i < length; ++i)
@@ -88,6 +89,7 @@ juce::AudioBuffer<float> kick (double rate, int length)
 juce::AudioBuffer<float> bass (double rate, int length)
 {
     juce::AudioBuffer<float> out (1, length);
+    out.clear();  // rests are silence, not whatever the allocation held
     const double gains[] = { 1.0, 1.0 / 4, 1.0 / 9, 1.0 / 16, 1.0 / 25, 1.0 / 36 };
     double phase = 0.0;
 
@@ -109,6 +111,7 @@ juce::AudioBuffer<float> bass (double rate, int length)
 juce::AudioBuffer<float> keys (double rate, int length)
 {
     juce::AudioBuffer<float> out (2, length);
+    out.clear();  // rests are silence, not whatever the allocation held
     double gains[8];
 
     for (int k = 1; k <= 8; ++k)
@@ -147,6 +150,7 @@ juce::AudioBuffer<float> keys (double rate, int length)
 juce::AudioBuffer<float> lead (double rate, int length)
 {
     juce::AudioBuffer<float> out (1, length);
+    out.clear();  // rests are silence, not whatever the allocation held
     constexpr int kMelody[] = { 0, 2, 4, 7, 4, 2, 0, -1 };
     constexpr int kMaxHarmonics = 64;
     double gains[kMaxHarmonics] {};
