@@ -540,3 +540,22 @@ TEST_F (CommandLine, AHeaderClaimingMoreThanTheFileHoldsIsReadForWhatItHolds)
     EXPECT_TRUE (result.out.startsWith ("Tessaloom analysis of 1 stem, 1.0 s")) << result.out;
     EXPECT_TRUE (result.err.contains ("header claims 600.0 s of audio, the file holds 1.0 s")) << result.err;
 }
+
+// On Linux a file name is bytes: a stem whose name is not valid UTF-8 (Latin-1
+// here) is still read, and reported under a readable name.
+TEST_F (CommandLine, AStemWhoseNameIsNotUtf8IsStillRead)
+{
+    writeStem ("Kick.wav", kickThump, 0.5);
+    const std::string latin1 = "Caf\xe9.wav";
+    ASSERT_TRUE (folder.getChildFile ("Kick.wav").copyFileTo (juce::File (folder.getFullPathName().toStdString() + "/" + "Kick2.wav")));
+    ASSERT_EQ (std::rename ((folder.getFullPathName().toStdString() + "/Kick2.wav").c_str(), (folder.getFullPathName().toStdString() + "/" + latin1).c_str()), 0);
+
+    const auto command = "cd " + quoted (folder.getFullPathName()).toStdString() + " && " + quoted (TESSALOOM_CLI_PATH).toStdString()
+                         + " Kick.wav '" + latin1 + "' > stdout.txt 2> stderr.txt";
+    const auto status = std::system (command.c_str());
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 0) << folder.getChildFile ("stderr.txt").loadFileAsString();
+    const auto out = folder.getChildFile ("stdout.txt").loadFileAsString();
+    EXPECT_TRUE (out.startsWith ("Tessaloom analysis of 2 stems, 0.5 s")) << out;
+    EXPECT_TRUE (out.contains (juce::String::fromUTF8 ("Caf\xef\xbf\xbd"))) << out;
+}

@@ -1,5 +1,6 @@
 #include "tools/cli/CliError.h"
 #include "tools/cli/CliOptions.h"
+#include "tools/cli/CommandArguments.h"
 #include "tools/cli/DemoMix.h"
 #include "tools/cli/JsonReport.h"
 #include "tools/cli/ProgressBar.h"
@@ -209,10 +210,7 @@ int main (int argc, char* argv[])
     std::signal (SIGPIPE, SIG_IGN);
    #endif
 
-    juce::StringArray arguments;
-
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::CharPointer_UTF8 (argv[i]));
+    const auto arguments = commandArguments (argc, argv);
 
     try
     {

@@ -1,0 +1,75 @@
+#include "tools/cli/CommandArguments.h"
+
+#include <limits>
+
+#if JUCE_LINUX
+    #include <fcntl.h>
+#endif
+
+namespace tsl::cli
+{
+
+juce::String lenientUtf8 (const char* bytes)
+{
+    juce::String text;
+    const auto* p = reinterpret_cast<const unsigned char*> (bytes);
+
+    while (*p != 0)
+    {
+        const auto lead = *p;
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        bool valid = length > 0;
+
+        for (int k = 1; valid && k < length; ++k)
+            valid = (p[k] & 0xc0) == 0x80;
+
+        if (valid && juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (p), length))
+        {
+            text += juce::String (juce::CharPointer_UTF8 (reinterpret_cast<const char*> (p)), static_cast<size_t> (length));
+            p += length;
+        }
+        else
+        {
+            text += juce::String::charToString (static_cast<juce::juce_wchar> (0xfffd));
+            ++p;
+        }
+    }
+
+    return text;
+}
+
+juce::StringArray commandArguments (int argc, char* argv[])
+{
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const auto* raw = argv[i];
+
+        if (juce::CharPointer_UTF8::isValidString (raw, std::numeric_limits<int>::max()))
+        {
+            arguments.add (juce::CharPointer_UTF8 (raw));
+            continue;
+        }
+
+       #if JUCE_LINUX
+        // Kept open for the life of the process, which reads it through this path.
+        if (const auto fd = open (raw, O_RDONLY | O_CLOEXEC); fd >= 0)
+        {
+            const auto named = arguments[arguments.size() - 2] == "--name" || arguments[arguments.size() - 1].startsWith ("--name=");
+
+            if (! named)
+                arguments.addArray ({ "--name", lenientUtf8 (raw).fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false) });
+
+            arguments.add ("/proc/self/fd/" + juce::String (fd));
+            continue;
+        }
+       #endif
+
+        arguments.add (lenientUtf8 (raw));
+    }
+
+    return arguments;
+}
+
+} // namespace tsl::cli
