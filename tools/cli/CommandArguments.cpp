@@ -4,6 +4,12 @@
 
 #if JUCE_LINUX
     #include <fcntl.h>
+#elif JUCE_WINDOWS
+    #ifndef NOMINMAX
+        #define NOMINMAX
+    #endif
+    #include <windows.h>
+    #include <shellapi.h>
 #endif
 
 namespace tsl::cli
@@ -41,6 +47,20 @@ juce::String lenientUtf8 (const char* bytes)
 juce::StringArray commandArguments (int argc, char* argv[])
 {
     juce::StringArray arguments;
+
+   #if JUCE_WINDOWS
+    // argv is in the ANSI code page there, which cannot hold every file name: the wide command line can.
+    int count = 0;
+
+    if (auto** wide = CommandLineToArgvW (GetCommandLineW(), &count))
+    {
+        for (int i = 1; i < count; ++i)
+            arguments.add (juce::String (wide[i]));
+
+        LocalFree (wide);
+        return arguments;
+    }
+   #endif
 
     for (int i = 1; i < argc; ++i)
     {

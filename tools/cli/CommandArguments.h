@@ -9,7 +9,8 @@ namespace tsl::cli
     bytes; an argument that is not valid UTF-8 but names an existing file is
     opened here and handed on as that open file's /proc/self/fd path, with a
     --name before it taken from its bytes (invalid ones shown as U+FFFD), so
-    that the right file is read and reported under a readable name. */
+    that the right file is read and reported under a readable name. On
+    Windows the arguments come from the wide command line. */
 juce::StringArray commandArguments (int argc, char* argv[]);
 
 /** Text from bytes that may not be UTF-8: each byte outside a valid sequence becomes U+FFFD. */
