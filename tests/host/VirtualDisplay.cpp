@@ -49,16 +49,17 @@ juce::String readDisplayNumber (int fd)
 }
 } // namespace
 
-VirtualDisplay::VirtualDisplay()
+namespace
+{
+/** Starts Xvfb on display number n; the display's name once it accepts connections, or empty. */
+juce::String startServer (int n, pid_t& server)
 {
     int pipeFds[2];
 
     if (pipe (pipeFds) != 0)
-    {
-        failure = "pipe failed";
-        return;
-    }
+        return {};
 
+    const auto display = ":" + juce::String (n);
     const auto writeFd = juce::String (pipeFds[1]);
     server = fork();
 
@@ -67,30 +68,43 @@ VirtualDisplay::VirtualDisplay()
         close (pipeFds[0]);
         // The server goes when the test program goes, however it ends.
         prctl (PR_SET_PDEATHSIG, SIGTERM);
-        execlp ("Xvfb", "Xvfb", "-displayfd", writeFd.toRawUTF8(), "-screen", "0", "1920x1200x24",
+        execlp ("Xvfb", "Xvfb", display.toRawUTF8(), "-displayfd", writeFd.toRawUTF8(), "-screen", "0", "1920x1200x24",
                 "-nolisten", "tcp", "-noreset", static_cast<char*> (nullptr));
         _exit (127);
     }
 
     close (pipeFds[1]);
-
-    if (server < 0)
-    {
-        close (pipeFds[0]);
-        failure = "fork failed";
-        return;
-    }
-
-    const auto number = readDisplayNumber (pipeFds[0]);
+    const auto number = server > 0 ? readDisplayNumber (pipeFds[0]) : juce::String();
     close (pipeFds[0]);
 
-    if (number.isEmpty())
+    if (number.isEmpty() && server > 0)
+    {
+        kill (server, SIGTERM);
+        waitpid (server, nullptr, 0);
+        server = -1;
+    }
+
+    return number.isEmpty() ? juce::String() : display;
+}
+} // namespace
+
+VirtualDisplay::VirtualDisplay()
+{
+    // Well away from :0, where JUCE looks when DISPLAY is unset: the other
+    // test programs running beside this one must not find this server.
+    const auto first = 100 + static_cast<int> (getpid() % 400);
+    juce::String name;
+
+    for (int n = first; n < first + 40 && name.isEmpty(); ++n)
+        if (! juce::File ("/tmp/.X11-unix/X" + juce::String (n)).exists() && ! juce::File ("/tmp/.X" + juce::String (n) + "-lock").exists())
+            name = startServer (n, server);
+
+    if (name.isEmpty())
     {
         failure = "Xvfb did not start (is the xvfb package installed?)";
         return;
     }
 
-    const auto name = ":" + number;
     // As a host does before any window: the plug-in's message thread talks to X too.
     XInitThreads();
     XSetErrorHandler (ignoreError);
