@@ -2,8 +2,9 @@
 # Installs what the build needs, builds everything and runs every test: the
 # whole suite in Release, the threading tests again under ThreadSanitizer, the
 # unit suite and the editor's host-window tests under AddressSanitizer with
-# UndefinedBehaviorSanitizer, then the Windows x64 build, cross-compiled and
-# loaded by a VST3 host under Wine.
+# UndefinedBehaviorSanitizer, the saved-state loader under libFuzzer for a
+# minute, then the Windows x64 build, cross-compiled and loaded by a VST3 host
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,9 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the whole unit suite, da
 cmake --preset asan
 cmake --build --preset asan --target tessaloom_tests tessaloom_vst3_editor_host
 ctest --preset asan -j "$(nproc)"
+
+echo "== libFuzzer: the saved-state loader, for a fixed time =="
+bash tools/run-fuzzer.sh
 
 echo "== Windows x64: MinGW cross build, DLL checks, VST3 host tests under Wine =="
 bash tools/run-windows-check.sh
