@@ -1,7 +1,10 @@
 // One complete analysis step (beginHop, analyseTrack for N stereo taps with
 // different content, analyseOwnInput, assess, buildFlaggedList over 8 ticked
-// tracks) per precision preset at 48 kHz. Counters: percent of one core at
-// the preset's step rate, and the ratio to the same transforms alone.
+// tracks) per precision preset at 48 kHz, as the plug-in runs it: on measured
+// plans, once the planner has made them. Counters: percent of one core at the
+// preset's step rate; the step's transforms as the engine calls them (its
+// plans, the input copied in); the floor, the same transforms through FFTW's
+// best plans (aligned, out of place, measured) alone; and step / floor.
 #include "engine/AnalysisEngine.h"
 #include "plugin/Parameters.h"
 
@@ -61,8 +64,23 @@ void AnalysisStep (benchmark::State& state)
 {
     const auto preset = static_cast<int> (state.range (0));
     const auto numTaps = static_cast<int> (state.range (1));
+    const auto settings = withPrecision ({}, preset);
     auto engine = std::make_unique<tsl::AnalysisEngine>();
-    engine->reconfigure (kSampleRate, withPrecision ({}, preset));
+    engine->measuresPlans = true;
+    engine->reconfigure (kSampleRate, settings);
+
+    juce::SharedResourcePointer<tsl::FftPlanner> planner;
+    planner->waitUntilIdle();
+    engine->beginHop();
+
+    std::vector<std::unique_ptr<tsl::RealFft>> best;
+    for (const auto& r : engine->resolutions)
+    {
+        best.push_back (std::make_unique<tsl::RealFft> (r->fftSize, true));
+
+        if (tsl::RealFft::usesFftw() && ! (best.back()->hasMeasuredPlan() && r->fft.hasMeasuredPlan()))
+            state.SkipWithError ("no measured plan");
+    }
 
     const auto tracks = makeTracks (numTaps + 1, engine->mainFftSize);
     std::vector<int32_t> ticked;
@@ -82,8 +100,8 @@ void AnalysisStep (benchmark::State& state)
         engine->buildFlaggedList (ticked.data(), static_cast<int> (ticked.size()), -1, flags.data());
     };
 
-    // The transforms such a step performs (channels differ: mid and side), alone.
-    const auto transformsOnly = [&]
+    // The transforms such a step performs (channels differ: mid and side).
+    const auto transformsAsCalled = [&]
     {
         for (int t = 0; t <= numTaps; ++t)
             for (auto& r : engine->resolutions)
@@ -94,6 +112,17 @@ void AnalysisStep (benchmark::State& state)
                 }
     };
 
+    const auto floor = [&]
+    {
+        for (int t = 0; t <= numTaps; ++t)
+            for (auto& fft : best)
+                for (int pass = 0; pass < 2; ++pass)
+                    fft->perform();
+    };
+
+    for (auto& fft : best)
+        std::fill (fft->input(), fft->input() + fft->size(), 0.25f);
+
     for (int i = 0; i < 20; ++i)
         step();
 
@@ -103,12 +132,15 @@ void AnalysisStep (benchmark::State& state)
         stepSeconds += secondsPerRun (1, step);
 
     stepSeconds /= static_cast<double> (state.iterations());
-    const auto fftSeconds = secondsPerRun (std::max (5, static_cast<int> (state.iterations())), transformsOnly);
+    const auto runs = std::max (5, static_cast<int> (state.iterations()));
+    const auto asCalledSeconds = secondsPerRun (runs, transformsAsCalled);
+    const auto floorSeconds = secondsPerRun (runs, floor);
     const auto stepsPerSecond = kSampleRate / engine->hopSize;
 
     state.counters["core_pct"] = stepSeconds * stepsPerSecond * 100.0;
-    state.counters["fft_us"] = fftSeconds * 1e6;
-    state.counters["ratio_to_fft"] = stepSeconds / fftSeconds;
+    state.counters["fft_us"] = asCalledSeconds * 1e6;
+    state.counters["floor_us"] = floorSeconds * 1e6;
+    state.counters["step_to_floor"] = stepSeconds / floorSeconds;
     state.SetLabel (kPrecisionPresets[static_cast<size_t> (preset)].name);
 }
 

@@ -62,7 +62,7 @@ void AnalysisEngine::buildResolutions()
 
         if (match < 0)
         {
-            resolutions.push_back (std::make_unique<FftResolution> (size, settings.windowType, sampleRate));
+            resolutions.push_back (std::make_unique<FftResolution> (size, settings.windowType, sampleRate, measuresPlans));
             match = static_cast<int> (resolutions.size()) - 1;
         }
 

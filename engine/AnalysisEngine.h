@@ -33,6 +33,12 @@ public:
 
     AnalysisEngine();
 
+    /** Set before the first reconfigure by a long-running analysis (the
+        plug-in): its transforms start on estimated plans and change to
+        measured ones as the planner makes them. Otherwise (the command line)
+        they keep the plans they start with, so that a run is repeatable. */
+    bool measuresPlans = false;
+
     /** [analysis thread] Rebuilds the layout for a sample rate and settings; allocates. */
     void reconfigure (double newSampleRate, const EngineSettings& newSettings);
 

@@ -82,6 +82,10 @@ void AnalysisEngine::resetBandState() noexcept
 
 void AnalysisEngine::beginHop() noexcept
 {
+    if (measuresPlans)
+        for (auto& r : resolutions)
+            r->fft.adoptMeasuredPlan();
+
     analysedNow.fill (false);
     ownAnalysed = false;
 }

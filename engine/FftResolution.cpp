@@ -7,9 +7,9 @@
 namespace tsl
 {
 
-FftResolution::FftResolution (int size, int windowType, double sampleRate)
+FftResolution::FftResolution (int size, int windowType, double sampleRate, bool measurePlan)
     : fftSize (size),
-      fft (size),
+      fft (size, measurePlan),
       windowTable (static_cast<size_t> (size)),
       powerSpectrum (static_cast<size_t> (size / 2 + 1), 0.0f),
       cumulativePower (static_cast<size_t> (size / 2 + 2), 0.0),

@@ -10,7 +10,7 @@ namespace tsl
 /** One FFT size in use, with its window, scratch buffers and scale factors. */
 struct FftResolution
 {
-    FftResolution (int size, int windowType, double sampleRate);
+    FftResolution (int size, int windowType, double sampleRate, bool measurePlan);
 
     int fftSize;
     RealFft fft;

@@ -3,7 +3,6 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
-#include <mutex>
 #include <vector>
 
 #if TESSALOOM_USE_FFTW
@@ -16,11 +15,14 @@ namespace tsl
 #if TESSALOOM_USE_FFTW
 namespace
 {
-/** FFTW's planner is not thread-safe: every plan is made and destroyed under this lock. */
-std::mutex& plannerLock()
+// The input is rewritten before every transform, so FFTW may use it as scratch.
+constexpr unsigned kMeasuredFlags = FFTW_MEASURE | FFTW_DESTROY_INPUT;
+
+/** A plan from a measurement already in the wisdom, or nullptr. Neither
+    this nor an estimate touches the buffers. Holds the planner lock. */
+fftwf_plan planFromWisdom (int n, float* in, float* out)
 {
-    static std::mutex lock;
-    return lock;
+    return fftwf_plan_dft_r2c_1d (n, in, reinterpret_cast<fftwf_complex*> (out), kMeasuredFlags | FFTW_WISDOM_ONLY);
 }
 } // namespace
 
@@ -28,23 +30,31 @@ struct RealFft::Fallback
 {
 };
 
-RealFft::RealFft (int size) : n (size)
+RealFft::RealFft (int size, bool measure) : n (size)
 {
     in = fftwf_alloc_real (static_cast<size_t> (n));
     out = reinterpret_cast<float*> (fftwf_alloc_complex (static_cast<size_t> (n / 2 + 1)));
 
-    // The input is rewritten before every transform, so FFTW may use it as scratch.
-    const std::lock_guard<std::mutex> guard (plannerLock());
-    plan = fftwf_plan_dft_r2c_1d (n, in, reinterpret_cast<fftwf_complex*> (out), FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+    {
+        const std::lock_guard<std::recursive_mutex> guard (FftPlanner::lock());
+        measurementsSeen = FftPlanner::measuredCount();
+        auto* p = planFromWisdom (n, in, out);
+        measured = p != nullptr;
+
+        if (p == nullptr)
+            p = fftwf_plan_dft_r2c_1d (n, in, reinterpret_cast<fftwf_complex*> (out), FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+
+        plan = p;
+    }
+
+    if (measure && ! measured)
+        planner->requestMeasurement (n);
 }
 
 RealFft::~RealFft()
 {
-    {
-        const std::lock_guard<std::mutex> guard (plannerLock());
-        fftwf_destroy_plan (static_cast<fftwf_plan> (plan));
-    }
-
+    // A plan only reads the buffers when it runs, so they may go before it.
+    planner->destroyPlan (plan);
     fftwf_free (in);
     fftwf_free (out);
 }
@@ -52,6 +62,30 @@ RealFft::~RealFft()
 void RealFft::perform() noexcept
 {
     fftwf_execute (static_cast<fftwf_plan> (plan));
+}
+
+bool RealFft::adoptMeasuredPlan() noexcept
+{
+    const auto count = FftPlanner::measuredCount();
+
+    if (measured || count == measurementsSeen || ! FftPlanner::isMeasured (n))
+        return measured;
+
+    const std::unique_lock<std::recursive_mutex> guard (FftPlanner::lock(), std::try_to_lock);
+
+    if (! guard.owns_lock())
+        return false;
+
+    measurementsSeen = count;
+
+    if (auto* p = planFromWisdom (n, in, out))
+    {
+        fftwf_destroy_plan (static_cast<fftwf_plan> (plan));
+        plan = p;
+        measured = true;
+    }
+
+    return measured;
 }
 
 bool RealFft::usesFftw() noexcept
@@ -71,7 +105,7 @@ struct RealFft::Fallback
     std::vector<float> buffer;
 };
 
-RealFft::RealFft (int size) : n (size), fallback (std::make_unique<Fallback> (size))
+RealFft::RealFft (int size, bool) : n (size), fallback (std::make_unique<Fallback> (size))
 {
     in = out = fallback->buffer.data();
 }
@@ -81,6 +115,11 @@ RealFft::~RealFft() = default;
 void RealFft::perform() noexcept
 {
     fallback->fft.performRealOnlyForwardTransform (fallback->buffer.data(), true);
+}
+
+bool RealFft::adoptMeasuredPlan() noexcept
+{
+    return false;
 }
 
 bool RealFft::usesFftw() noexcept

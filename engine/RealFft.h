@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/FftPlanner.h"
+
 #include <juce_dsp/juce_dsp.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace tsl
@@ -13,16 +16,20 @@ namespace tsl
     and imaginary parts, and may overwrite the input.
 
     Where FFTW is built in, the transform is FFTW's own: aligned buffers and an
-    out-of-place plan made once, so that a transform allocates nothing and runs
-    FFTW's vector kernels. Elsewhere it is juce::dsp::FFT, in place.
+    out-of-place plan, so that a transform allocates nothing and runs FFTW's
+    vector kernels. The plan is measured when this size has been measured in
+    the process before; otherwise it is estimated at once and a measurement
+    can be queued (FftPlanner), which adoptMeasuredPlan() takes up when it
+    is ready. Elsewhere the transform is juce::dsp::FFT, in place.
 
-    Construction and destruction plan and free (not on the audio thread);
-    perform() allocates and locks nothing.
+    Construction plans and may wait for the planner; destruction never waits.
+    Neither belongs on the audio thread. perform() allocates and locks nothing.
 */
 class RealFft
 {
 public:
-    explicit RealFft (int size);
+    /** measure: queue a measurement of this size when the process has none. */
+    RealFft (int size, bool measure);
     ~RealFft();
 
     RealFft (const RealFft&) = delete;
@@ -33,6 +40,12 @@ public:
     void perform() noexcept;
     const float* spectrum() const noexcept { return out; }
 
+    /** Changes to the measured plan of this size once the planner has it,
+        between two transforms, without waiting: a busy planner is tried again
+        on a later call. True when the transform runs a measured plan. */
+    bool adoptMeasuredPlan() noexcept;
+    bool hasMeasuredPlan() const noexcept { return measured; }
+
     /** True when this build transforms through FFTW directly. */
     static bool usesFftw() noexcept;
 
@@ -41,9 +54,12 @@ private:
     float* in = nullptr;
     float* out = nullptr;
     void* plan = nullptr;
+    bool measured = false;
+    uint32_t measurementsSeen = 0;
 
     struct Fallback;
     std::unique_ptr<Fallback> fallback;
+    juce::SharedResourcePointer<FftPlanner> planner;
 };
 
 } // namespace tsl

@@ -66,6 +66,13 @@ bool TessaloomProcessor::runHop()
 
     if (engine->needsReconfigure (rate, settings))
     {
+        // The new layout plans its transforms; while the planner is busy
+        // measuring, the step is left for the next turn rather than waited for.
+        const std::unique_lock<std::recursive_mutex> planning (tsl::FftPlanner::lock(), std::try_to_lock);
+
+        if (! planning.owns_lock())
+            return false;
+
         engine->reconfigure (rate, settings);
         scratchLeft.assign (static_cast<size_t> (engine->mainFftSize), 0.0f);
         scratchRight.assign (static_cast<size_t> (engine->mainFftSize), 0.0f);

@@ -49,7 +49,10 @@ void TessaloomProcessor::syncRole()
         // Made here, never on the audio thread, and only by an instance that
         // analyses: a tap carries no engine or snapshot. Kept once made.
         if (engine == nullptr)
+        {
             engine = std::make_unique<tsl::AnalysisEngine>();
+            engine->measuresPlans = true;
+        }
 
         if (snapshot == nullptr)
         {

@@ -15,7 +15,7 @@ cmake --preset release
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"
 
-echo "== ThreadSanitizer: registry, ring buffer, role switching and audio path =="
+echo "== ThreadSanitizer: registry, ring buffer, role switching, audio path and transform planner =="
 cmake --preset tsan
 cmake --build --preset tsan --target tessaloom_tests
 ctest --preset tsan

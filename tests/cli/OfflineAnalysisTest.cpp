@@ -1,3 +1,4 @@
+#include "engine/FftPlanner.h"
 #include "plugin/ProcessorTestSupport.h"
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/DemoMix.h"
@@ -78,7 +79,10 @@ TEST (OfflineAnalysis, PublishesWhatTheAnalyzerPluginShowsForTheSameSong)
     }
 
     // Configures before any input, so the first hop is analysed as offline.
+    // The planner's measurements finish first, so both sides run the same plans.
     EXPECT_FALSE (analyzer->runHop());
+    juce::SharedResourcePointer<tsl::FftPlanner> planner;
+    planner->waitUntilIdle();
 
     juce::AudioBuffer<float> block (2, kHop), sum (2, kHop);
     juce::MidiBuffer midi;

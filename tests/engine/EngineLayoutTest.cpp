@@ -157,7 +157,7 @@ TEST (EngineLayout, WindowsAndTheirPowerScale)
     EXPECT_NEAR (table[512], 1.0f, 1e-6f);
 
     // 4 / (N Σw²): for a Hann window Σw² = 3N/8, so the scale is 32 / (3 N²).
-    const FftResolution hann (1024, hannWindow, 48000.0);
+    const FftResolution hann (1024, hannWindow, 48000.0, false);
     EXPECT_NEAR (hann.powerScale, 32.0f / (3.0f * 1024.0f * 1024.0f), 1e-12f);
 }
 

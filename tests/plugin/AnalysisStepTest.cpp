@@ -1,4 +1,6 @@
 #include "ProcessorTestSupport.h"
+#include "RealtimeGuard.h"
+#include "engine/BusyPlanner.h"
 
 #include <gtest/gtest.h>
 
@@ -209,10 +211,56 @@ TEST (AnalysisStep, ResetAndStructuralChangesTakeEffectOnTheNextStep)
     mix.play (2.0);
     ASSERT_GT (mix.snapshot().pairWorst[slotA][slotB], 0.5f);
 
-    // A new window reconfigures: history and levels start again from zero.
+    // A new window reconfigures on the next step (once the planner is free:
+    // a busy planner is the next test's case): history and levels start again.
+    juce::SharedResourcePointer<tsl::FftPlanner> planner;
+    planner->waitUntilIdle();
     mix.analyzer->setParamPlain ("window", 0.0f);
     mix.play (0.05);
     EXPECT_LT (mix.snapshot().pairWorst[slotA][slotB], 0.3f);
+}
+
+// A new PRECISION plans new transforms. While the planner is busy (a long
+// measurement), the audio thread goes on without waiting or allocating and the
+// old analysis stays on screen; the step the planner frees runs the new layout.
+TEST (AnalysisStep, APrecisionChangeWaitsForABusyPlannerWithoutBlockingAudio)
+{
+    Mix mix;
+    auto& a = mix.addTap (bass);
+    mix.addTap (keys);
+    mix.analyzer->setTicked (a.uid, true);
+    mix.play (0.5);
+    ASSERT_EQ (mix.analyzer->currentPrecision(), 1);
+    ASSERT_EQ (mix.snapshot().bandCount, 121);
+
+    {
+        BusyPlanner busy;
+        mix.analyzer->applyPrecision (3);
+
+        juce::AudioBuffer<float> block (2, kBlock);
+        juce::MidiBuffer midi;
+        fillNoise (block, 3);
+
+        for (int b = 0; b < 20; ++b)
+        {
+            for (auto* p : { mix.taps[0].get(), mix.taps[1].get(), mix.analyzer.get() })
+            {
+                const RealtimeGuard guard;
+                p->processBlock (block, midi);
+                EXPECT_EQ (guard.allocations(), 0);
+                EXPECT_EQ (guard.locks(), 0);
+            }
+
+            EXPECT_FALSE (mix.analyzer->runHop());
+        }
+
+        EXPECT_EQ (mix.snapshot().bandCount, 121);
+    }
+
+    const auto stepsBefore = mix.steps;
+    mix.play (0.05);
+    EXPECT_GT (mix.steps, stepsBefore);
+    EXPECT_EQ (mix.snapshot().bandCount, 241);
 }
 
 TEST (AnalysisStep, ATapAtAnotherSampleRateIsLeftOut)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/FftPlanner.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+
+/** Holds the planner, as a long measurement does, until release() or two seconds. */
+struct BusyPlanner
+{
+    std::promise<void> held, released;
+    std::atomic<bool> letGo { false };
+    std::thread holder;
+
+    BusyPlanner()
+    {
+        holder = std::thread ([this]
+        {
+            const std::lock_guard<std::recursive_mutex> planning (tsl::FftPlanner::lock());
+            held.set_value();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+
+            while (! letGo && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+            released.set_value();
+        });
+        held.get_future().wait();
+    }
+
+    ~BusyPlanner() { release(); }
+
+    void release()
+    {
+        letGo = true;
+
+        if (holder.joinable())
+            holder.join();
+    }
+};

@@ -1,0 +1,80 @@
+#include "BusyPlanner.h"
+#include "engine/RealFft.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <vector>
+
+using tsl::FftPlanner;
+using tsl::RealFft;
+
+namespace
+{
+std::vector<float> spectrumOf (RealFft& fft)
+{
+    for (int i = 0; i < fft.size(); ++i)
+        fft.input()[i] = std::sin (0.37f * static_cast<float> (i)) + 0.25f * std::cos (1.9f * static_cast<float> (i));
+
+    fft.perform();
+    return { fft.spectrum(), fft.spectrum() + fft.size() + 2 };
+}
+} // namespace
+
+TEST (FftPlanner, AnEstimatedPlanGivesWayToTheMeasuredOneBetweenTransforms)
+{
+    if (! RealFft::usesFftw())
+        GTEST_SKIP() << "this build transforms through juce::dsp::FFT";
+
+    // A size no analysis layout uses, so this process has not measured it yet.
+    RealFft fft (256, true);
+    ASSERT_FALSE (fft.hasMeasuredPlan());
+    const auto estimated = spectrumOf (fft);
+
+    juce::SharedResourcePointer<FftPlanner> planner;
+    planner->waitUntilIdle();
+    ASSERT_TRUE (FftPlanner::isMeasured (256));
+
+    EXPECT_TRUE (fft.adoptMeasuredPlan());
+    EXPECT_TRUE (fft.hasMeasuredPlan());
+    const auto measured = spectrumOf (fft);
+
+    for (size_t k = 0; k < estimated.size(); ++k)
+        EXPECT_NEAR (measured[k], estimated[k], 1e-4f * (1.0f + std::abs (estimated[k]))) << k;
+
+    // Later transforms of that size start measured.
+    RealFft another (256, false);
+    EXPECT_TRUE (another.hasMeasuredPlan());
+}
+
+// Neither changing to a measured plan nor destroying a transform waits while
+// the planner is busy: the change happens on a later call, the plan is
+// destroyed by the planner's own thread.
+TEST (FftPlanner, NothingWaitsForABusyPlanner)
+{
+    if (! RealFft::usesFftw())
+        GTEST_SKIP() << "this build transforms through juce::dsp::FFT";
+
+    juce::SharedResourcePointer<FftPlanner> planner;
+    RealFft fft (128, true);
+    auto doomed = std::make_unique<RealFft> (64, true);
+    planner->waitUntilIdle();
+    ASSERT_TRUE (FftPlanner::isMeasured (128));
+
+    {
+        BusyPlanner busy;
+        auto releasedFuture = busy.released.get_future();
+
+        EXPECT_FALSE (fft.adoptMeasuredPlan());
+        doomed.reset();
+        spectrumOf (fft);
+
+        EXPECT_EQ (releasedFuture.wait_for (std::chrono::seconds (0)), std::future_status::timeout)
+            << "a call waited for the planner to be released";
+    }
+
+    EXPECT_TRUE (fft.adoptMeasuredPlan());
+    planner->waitUntilIdle();
+}
