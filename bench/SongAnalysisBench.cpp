@@ -1,7 +1,8 @@
 // The command-line analyzer's main cost: a 3-minute song of 8 stereo stems
-// at 48 kHz analysed at each precision preset, on one core. From memory (the
-// engine alone) and from 24-bit WAV files (decoding and mixing included).
-// Counter: times real time, 180 s of song over the seconds taken.
+// at 48 kHz analysed at each precision preset, on one thread, and on two
+// (the stems of a hop analysed side by side; run it on two cores). From
+// memory (the engine alone) and from 24-bit WAV files (decoding and mixing
+// included). Counter: times real time, 180 s of song over the seconds taken.
 #include "plugin/ParameterChoices.h"
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/OfflineAnalysis.h"
@@ -55,7 +56,8 @@ void report (benchmark::State& state, double seconds, int preset)
 {
     state.SetIterationTime (seconds);
     state.counters["x_realtime"] = kSongSeconds / seconds;
-    state.SetLabel (kPrecisionPresets[static_cast<size_t> (preset)].name);
+    state.SetLabel (juce::String (kPrecisionPresets[static_cast<size_t> (preset)].name).toStdString() + ", "
+                    + std::to_string (state.range (1)) + (state.range (1) == 1 ? " thread" : " threads"));
 }
 
 void songFromMemory (benchmark::State& state)
@@ -66,7 +68,7 @@ void songFromMemory (benchmark::State& state)
     {
         auto stems = loopedSong (kSongSeconds);
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize (analyseStems (stems, withPrecision (CliOptions::defaultSettings(), preset), kTicked, false));
+        benchmark::DoNotOptimize (analyseStems (stems, withPrecision (CliOptions::defaultSettings(), preset), kTicked, false, {}, static_cast<int> (state.range (1))));
         report (state, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), preset);
     }
 }
@@ -86,11 +88,11 @@ void songFromWavFiles (benchmark::State& state)
         for (const auto& path : files)
             stems.push_back (openStemFile (formats, path, juce::File (path).getFileNameWithoutExtension()));
 
-        benchmark::DoNotOptimize (analyseStems (stems, withPrecision (CliOptions::defaultSettings(), preset), kTicked, false));
+        benchmark::DoNotOptimize (analyseStems (stems, withPrecision (CliOptions::defaultSettings(), preset), kTicked, false, {}, static_cast<int> (state.range (1))));
         report (state, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), preset);
     }
 }
 } // namespace
 
-BENCHMARK (songFromMemory)->DenseRange (0, 3)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
-BENCHMARK (songFromWavFiles)->Arg (1)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (songFromMemory)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2 } })->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (songFromWavFiles)->ArgsProduct ({ { 1 }, { 1, 2 } })->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);

@@ -40,6 +40,7 @@ void AnalysisEngine::reconfigure (double newSampleRate, const EngineSettings& ne
     weightOffsetDb.fill (0.0f);
     weightFactor.fill (0.0f);
 
+    buildWorkerScratch();
     buildSpreadMatrix();
     resetBandState();
     resetMaskingState();
@@ -70,6 +71,24 @@ void AnalysisEngine::buildResolutions()
     }
 
     mainFftSize = sizes[0];
+}
+
+void AnalysisEngine::buildWorkerScratch()
+{
+    workerScratch.clear();
+    workerScratch.resize (static_cast<size_t> (std::max (trackWorkers - 1, 0)));
+
+    for (auto& scratch : workerScratch)
+    {
+        for (const auto& r : resolutions)
+        {
+            scratch.resolutions.push_back (std::make_unique<FftResolution> (r->fftSize, settings.windowType, sampleRate, measuresPlans));
+            scratch.resolutions.back()->binsRead = r->binsRead;
+        }
+
+        scratch.finiteLeft.assign (static_cast<size_t> (mainFftSize), 0.0f);
+        scratch.finiteRight.assign (static_cast<size_t> (mainFftSize), 0.0f);
+    }
 }
 
 void AnalysisEngine::buildBands()

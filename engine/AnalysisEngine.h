@@ -39,6 +39,12 @@ public:
         they keep the plans they start with, so that a run is repeatable. */
     bool measuresPlans = false;
 
+    /** Set before the first reconfigure: how many threads may analyse tracks
+        of one step at the same time (analyseTrack's worker, 0 … trackWorkers − 1).
+        Each has scratch of its own; their results are the same bits as one
+        thread's. */
+    int trackWorkers = 1;
+
     /** [analysis thread] Rebuilds the layout for a sample rate and settings; allocates. */
     void reconfigure (double newSampleRate, const EngineSettings& newSettings);
 
@@ -55,11 +61,12 @@ public:
         Non-finite samples count as silence. wideOut may be null. Not re-entrant. */
     void analyseBlock (const float* left, const float* right, float gain, float* bandOut, float* wideOut) noexcept;
 
-    /** [analysis thread] Analyses a tap's window into its slot's rows. */
-    void analyseTrack (int slot, const float* left, const float* right, float gain) noexcept;
+    /** [analysis thread, or a track worker] Analyses a tap's window into its slot's rows,
+        in the worker's scratch. Different slots may be analysed by different workers at once. */
+    void analyseTrack (int slot, const float* left, const float* right, float gain, int worker = 0) noexcept;
 
     /** [analysis thread] Analyses the analyzer's own input. */
-    void analyseOwnInput (const float* left, const float* right) noexcept;
+    void analyseOwnInput (const float* left, const float* right, int worker = 0) noexcept;
 
     /** [analysis thread] Moves a slot's display trace towards its wide power with the trace-speed ballistics. */
     void updateTrace (int slot) noexcept;
@@ -182,6 +189,19 @@ private:
 
     // Copies of a window whose non-finite samples were replaced by silence.
     std::vector<float> finiteLeft, finiteRight;
+
+    /** The scratch of track workers 1 and up: transforms of every size, copies of the window. */
+    struct WorkerScratch
+    {
+        std::vector<std::unique_ptr<FftResolution>> resolutions;
+        std::vector<float> finiteLeft, finiteRight;
+    };
+
+    std::vector<WorkerScratch> workerScratch;
+    void buildWorkerScratch();
+    void analyseBlockBy (int worker, const float* left, const float* right, float gain, float* bandOut, float* wideOut) noexcept;
+    void analyseBlockIn (std::vector<std::unique_ptr<FftResolution>>& scratch, std::vector<float>& cleanLeft, std::vector<float>& cleanRight,
+                         const float* left, const float* right, float gain, float* bandOut, float* wideOut) noexcept;
     void resetMaskingState() noexcept;
 
     struct RunList

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/AnalysisEngine.h"
+#include "engine/TrackWorkers.h"
 
 #include <array>
+#include <utility>
 #include <cstdint>
 
 namespace tsl
@@ -32,6 +34,10 @@ public:
 
     /** The analyzer's own input (the master), latest window. */
     virtual void readOwnInput (const float*& left, const float*& right) noexcept = 0;
+
+    /** True when every window read stays valid for the whole step (the
+        command line's stems), so that tracks can be analysed side by side. */
+    virtual bool keepsWindows() const noexcept { return false; }
 };
 
 /** One analysis step: every slot present now and the own input analysed,
@@ -39,17 +45,22 @@ public:
     so that a track arriving in a slot that another track left between two
     steps never inherits that track's coverage history.
 
+    With workers (as many as the engine's trackWorkers) and a source that
+    keeps its windows, the tracks are analysed side by side; the result is
+    the same either way.
+
     [analysis thread] Allocates nothing. */
 class AnalysisStep
 {
 public:
-    void run (AnalysisEngine& engine, StepSource& source) noexcept;
+    void run (AnalysisEngine& engine, StepSource& source, TrackWorkers* workers = nullptr) noexcept;
 
     /** Forgets the owners, as after a reconfiguration. */
     void reset() noexcept { owners.fill (0); }
 
 private:
     std::array<uint64_t, AnalysisEngine::kNumSlots> owners {};
+    std::array<std::pair<int, StepSource::Track>, AnalysisEngine::kNumSlots> pending {};
 };
 
 } // namespace tsl

@@ -83,8 +83,14 @@ void AnalysisEngine::resetBandState() noexcept
 void AnalysisEngine::beginHop() noexcept
 {
     if (measuresPlans)
+    {
         for (auto& r : resolutions)
             r->fft.adoptMeasuredPlan();
+
+        for (auto& scratch : workerScratch)
+            for (auto& r : scratch.resolutions)
+                r->fft.adoptMeasuredPlan();
+    }
 
     analysedNow.fill (false);
     ownAnalysed = false;
@@ -177,7 +183,13 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
 
 void AnalysisEngine::analyseBlock (const float* left, const float* right, float gain, float* bandOut, float* wideOut) noexcept
 {
-    for (auto& resolution : resolutions)
+    analyseBlockIn (resolutions, finiteLeft, finiteRight, left, right, gain, bandOut, wideOut);
+}
+
+void AnalysisEngine::analyseBlockIn (std::vector<std::unique_ptr<FftResolution>>& scratch, std::vector<float>& cleanLeftCopy, std::vector<float>& cleanRightCopy,
+                                     const float* left, const float* right, float gain, float* bandOut, float* wideOut) noexcept
+{
+    for (auto& resolution : scratch)
         transformInto (*resolution, left, right);
 
     // A NaN or infinite sample reaches every bin of its transform, so the
@@ -189,7 +201,7 @@ void AnalysisEngine::analyseBlock (const float* left, const float* right, float 
         return std::isfinite (r->cumulativePower[static_cast<size_t> (r->binsRead)]);
     };
 
-    if (! std::all_of (resolutions.begin(), resolutions.end(), isClean))
+    if (! std::all_of (scratch.begin(), scratch.end(), isClean))
     {
         const auto sanitise = [] (const float* in, std::vector<float>& out)
         {
@@ -197,10 +209,10 @@ void AnalysisEngine::analyseBlock (const float* left, const float* right, float 
             return out.data();
         };
 
-        const auto* cleanLeft = sanitise (left, finiteLeft);
-        const auto* cleanRight = sanitise (right, finiteRight);
+        const auto* cleanLeft = sanitise (left, cleanLeftCopy);
+        const auto* cleanRight = sanitise (right, cleanRightCopy);
 
-        for (auto& resolution : resolutions)
+        for (auto& resolution : scratch)
             transformInto (*resolution, cleanLeft, cleanRight);
     }
 
@@ -209,7 +221,7 @@ void AnalysisEngine::analyseBlock (const float* left, const float* right, float 
     for (int j = 0; j < bandCount; ++j)
     {
         const auto index = static_cast<size_t> (j);
-        const auto& r = *resolutions[static_cast<size_t> (bandResolution[index])];
+        const auto& r = *scratch[static_cast<size_t> (bandResolution[index])];
         const auto* sums = r.cumulativePower.data();
         const auto* power = r.powerSpectrum.data();
         const auto& readout = bandReadouts[index];
@@ -249,22 +261,34 @@ void AnalysisEngine::analyseBlock (const float* left, const float* right, float 
     }
 }
 
-void AnalysisEngine::analyseTrack (int slot, const float* left, const float* right, float gain) noexcept
+void AnalysisEngine::analyseBlockBy (int worker, const float* left, const float* right, float gain, float* bandOut, float* wideOut) noexcept
 {
-    if (slot < 0 || slot >= kNumSlots || bandCount == 0)
+    if (worker == 0)
+        analyseBlock (left, right, gain, bandOut, wideOut);
+    else
+    {
+        auto& scratch = workerScratch[static_cast<size_t> (worker - 1)];
+        analyseBlockIn (scratch.resolutions, scratch.finiteLeft, scratch.finiteRight, left, right, gain, bandOut, wideOut);
+    }
+}
+
+void AnalysisEngine::analyseTrack (int slot, const float* left, const float* right, float gain, int worker) noexcept
+{
+    if (slot < 0 || slot >= kNumSlots || bandCount == 0 || worker < 0 || worker > static_cast<int> (workerScratch.size()))
         return;
 
     const auto index = static_cast<size_t> (slot);
-    analyseBlock (left, right, gain, bandPower[index].data(), widePower[index].data());
+    analyseBlockBy (worker, left, right, gain, bandPower[index].data(), widePower[index].data());
+
     analysedNow[index] = true;
 }
 
-void AnalysisEngine::analyseOwnInput (const float* left, const float* right) noexcept
+void AnalysisEngine::analyseOwnInput (const float* left, const float* right, int worker) noexcept
 {
-    if (bandCount == 0)
+    if (bandCount == 0 || worker < 0 || worker > static_cast<int> (workerScratch.size()))
         return;
 
-    analyseBlock (left, right, 1.0f, ownBandPower.data(), ownWidePower.data());
+    analyseBlockBy (worker, left, right, 1.0f, ownBandPower.data(), ownWidePower.data());
     ownAnalysed = true;
 }
 

@@ -156,17 +156,26 @@ TEST (OfflineAnalysis, PublishesWhatTheAnalyzerPluginShowsForTheSameSong)
     }
 }
 
+// Run again, and with the stems analysed side by side on two and on five
+// threads (one per stem and one for the master): the same bits every time.
 TEST (OfflineAnalysis, TheDemoIsTheSameOnEveryRunAndClashesWhereItShould)
 {
-    auto first = demoStems (6.0);
-    auto second = demoStems (6.0);
     const std::vector<int32_t> ticked { 0, 1, 2, 3 };
+    auto first = demoStems (6.0);
     const auto a = analyseStems (first, CliOptions::defaultSettings(), ticked, false);
-    const auto b = analyseStems (second, CliOptions::defaultSettings(), ticked, false);
 
-    ASSERT_EQ (a.snapshot->flaggedCount, b.snapshot->flaggedCount);
-    EXPECT_EQ (0, std::memcmp (a.snapshot->flagged.data(), b.snapshot->flagged.data(), sizeof (tsl::FlaggedBand) * static_cast<size_t> (a.snapshot->flaggedCount)));
-    EXPECT_EQ (a.snapshot->slotLevelDb, b.snapshot->slotLevelDb);
+    for (const int threads : { 1, 2, 5 })
+    {
+        auto again = demoStems (6.0);
+        const auto b = analyseStems (again, CliOptions::defaultSettings(), ticked, false, {}, threads);
+
+        ASSERT_EQ (a.snapshot->flaggedCount, b.snapshot->flaggedCount) << threads;
+        EXPECT_EQ (0, std::memcmp (a.snapshot->flagged.data(), b.snapshot->flagged.data(), sizeof (tsl::FlaggedBand) * static_cast<size_t> (a.snapshot->flaggedCount))) << threads;
+        EXPECT_EQ (a.snapshot->slotLevelDb, b.snapshot->slotLevelDb) << threads;
+        EXPECT_EQ (a.snapshot->pairWorst, b.snapshot->pairWorst) << threads;
+        EXPECT_EQ (a.snapshot->ownLevelDb, b.snapshot->ownLevelDb) << threads;
+        EXPECT_EQ (a.loudestBand, b.loudestBand) << threads;
+    }
 
     // Kick = 0, Bass = 1, Keys = 2, Lead = 3.
     bool bassAndKickLow = false, keysAndLeadMiddle = false;

@@ -233,6 +233,11 @@ TEST (AnalysisStep, APrecisionChangeWaitsForABusyPlannerWithoutBlockingAudio)
     ASSERT_EQ (mix.analyzer->currentPrecision(), 1);
     ASSERT_EQ (mix.snapshot().bandCount, 121);
 
+    // The first layout's measurements finish first: the test's own hold is
+    // then the only thing the step can find the planner busy with.
+    juce::SharedResourcePointer<tsl::FftPlanner> planner;
+    planner->waitUntilIdle();
+
     {
         BusyPlanner busy;
         mix.analyzer->applyPrecision (3);

@@ -167,7 +167,8 @@ int run (const juce::StringArray& arguments)
     const auto ticked = tickedSlots (options, report.names);
 
     ProgressBar progress;
-    report.run = analyseStems (stems, options.settings, ticked, options.focus.isNotEmpty(), [&progress] (double f) { progress.update (f); });
+    report.run = analyseStems (stems, options.settings, ticked, options.focus.isNotEmpty(), [&progress] (double f) { progress.update (f); },
+                               juce::SystemStats::getNumCpus());
     progress.finish();
 
     // The picture is drawn before anything is written, so a bad --select leaves nothing behind;

@@ -5,6 +5,8 @@
 #include "engine/SnapshotBuilder.h"
 #include "tools/cli/SlidingWindow.h"
 
+#include <algorithm>
+
 namespace tsl::cli
 {
 
@@ -35,6 +37,8 @@ public:
         right = master.right();
     }
 
+    bool keepsWindows() const noexcept override { return true; }
+
 private:
     const std::vector<SlidingWindow>& stems;
     const SlidingWindow& master;
@@ -45,7 +49,8 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
                           const EngineSettings& settings,
                           const std::vector<int32_t>& tickedSlots,
                           bool focusOn,
-                          const std::function<void (double)>& progress)
+                          const std::function<void (double)>& progress,
+                          int threads)
 {
     AnalysisRun run;
     run.sampleRate = stems.empty() ? 48000.0 : stems.front().sampleRate;
@@ -55,7 +60,10 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
     for (const auto& stem : stems)
         length = std::max (length, stem.lengthInSamples);
 
+    // More threads than the stems and the master could use would only wait.
+    const auto workerCount = std::clamp (threads, 1, static_cast<int> (stems.size()) + 1);
     auto engine = std::make_unique<AnalysisEngine>();
+    engine->trackWorkers = workerCount;
     engine->reconfigure (run.sampleRate, settings);
     engine->updateSettings (settings);
 
@@ -68,6 +76,7 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
     juce::AudioBuffer<float> mix (2, hop);
     StemWindows source (windows, master);
     AnalysisStep analysisStep;
+    TrackWorkers workers (workerCount);
 
     // The tail of the song is analysed too: the last hop is padded with silence.
     run.hops = static_cast<int> ((length + hop - 1) / hop);
@@ -91,7 +100,7 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
         master.push (mix.getReadPointer (0), mix.getReadPointer (1), hop);
 
         const auto start = juce::Time::getHighResolutionTicks();
-        analysisStep.run (*engine, source);
+        analysisStep.run (*engine, source, &workers);
         busyTicks += juce::Time::getHighResolutionTicks() - start;
 
         if (progress && step % progressEvery == 0)

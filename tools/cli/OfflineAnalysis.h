@@ -28,11 +28,14 @@ struct AnalysisRun
 /** Runs the engine over the stems exactly as an analyzer on their sum would,
     hop by hop, with a tap on every stem (slot = stem index, trim 0 dB). The
     stems must share one sample rate. progress is called now and then with
-    the fraction done. Deterministic: the same stems give the same run. */
+    the fraction done. threads: how many threads analyse the stems of a hop
+    side by side. Deterministic: the same stems give the same run, on any
+    number of threads. */
 AnalysisRun analyseStems (std::vector<Stem>& stems,
                           const EngineSettings& settings,
                           const std::vector<int32_t>& tickedSlots,
                           bool focusOn,
-                          const std::function<void (double)>& progress = {});
+                          const std::function<void (double)>& progress = {},
+                          int threads = 1);
 
 } // namespace tsl::cli
