@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -36,7 +38,17 @@ void FftPlans (benchmark::State& state)
 {
     const auto size = static_cast<int> (state.range (0));
 
-    juce::dsp::FFT juceFft (static_cast<int> (std::lround (std::log2 (size))));
+    // JUCE plans through FFTW too, so under the same lock as every other plan.
+    auto juceFft = [&]
+    {
+        const std::lock_guard<std::recursive_mutex> planning (tsl::FftPlanner::lock());
+        return std::make_unique<juce::dsp::FFT> (static_cast<int> (std::lround (std::log2 (size))));
+    }();
+    const auto destroyJuceFft = [&]
+    {
+        const std::lock_guard<std::recursive_mutex> planning (tsl::FftPlanner::lock());
+        juceFft.reset();
+    };
     std::vector<float> juceBuffer (static_cast<size_t> (2 * size));
     fill (juceBuffer.data(), size);
 
@@ -54,7 +66,7 @@ void FftPlans (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto asJuce = microsecondsPer ([&] { juceFft.performRealOnlyForwardTransform (juceBuffer.data(), true); });
+        const auto asJuce = microsecondsPer ([&] { juceFft->performRealOnlyForwardTransform (juceBuffer.data(), true); });
         const auto onEstimate = microsecondsPer ([&] { estimated.perform(); });
         const auto onMeasured = microsecondsPer ([&] { measured.perform(); });
         state.SetIterationTime (onMeasured * 1e-6);
@@ -63,6 +75,8 @@ void FftPlans (benchmark::State& state)
         state.counters["measured_us"] = onMeasured;
         state.counters["planning_s"] = planningSeconds;
     }
+
+    destroyJuceFft();
 
     if (! measured.hasMeasuredPlan() && tsl::RealFft::usesFftw())
         state.SkipWithError ("no measured plan");
