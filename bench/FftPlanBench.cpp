@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -15,10 +16,11 @@
 
 namespace
 {
+/** Enough runs for about 20 ms of work at any size, so that small sizes are timed as well as large ones. */
 template <typename Work>
-double microsecondsPer (Work&& work)
+double microsecondsPer (int size, Work&& work)
 {
-    constexpr int runs = 200;
+    const auto runs = std::max (100, 20'000'000 / size);
     work();
     const auto start = std::chrono::steady_clock::now();
 
@@ -66,9 +68,9 @@ void FftPlans (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto asJuce = microsecondsPer ([&] { juceFft->performRealOnlyForwardTransform (juceBuffer.data(), true); });
-        const auto onEstimate = microsecondsPer ([&] { estimated.perform(); });
-        const auto onMeasured = microsecondsPer ([&] { measured.perform(); });
+        const auto asJuce = microsecondsPer (size, [&] { juceFft->performRealOnlyForwardTransform (juceBuffer.data(), true); });
+        const auto onEstimate = microsecondsPer (size, [&] { estimated.perform(); });
+        const auto onMeasured = microsecondsPer (size, [&] { measured.perform(); });
         state.SetIterationTime (onMeasured * 1e-6);
         state.counters["juce_us"] = asJuce;
         state.counters["estimated_us"] = onEstimate;
