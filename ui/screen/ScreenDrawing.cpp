@@ -57,55 +57,68 @@ void Screen::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
     const juce::Graphics::ScopedSaveState outline (g);
-    shapePath.clear();
-    shapePath.addRoundedRectangle (0.0f, 0.0f, w, h, 7.0f);
-    g.reduceClipRegion (shapePath);
-    g.fillAll (palette::soot);
+    const auto clipToOutline = [&]
+    {
+        shapePath.clear();
+        shapePath.addRoundedRectangle (0.0f, 0.0f, w, h, 7.0f);
+        g.reduceClipRegion (shapePath);
+    };
 
-    drawGrid (g);
+    {
+        const juce::Graphics::ScopedSaveState background (g);
+        clipToOutline();
+        g.fillAll (palette::soot);
 
-    g.setColour (palette::lcdInk);
-    g.setFont (makePanelFont ("Medium", 11.0f));
-    g.drawText (statusText(), juce::Rectangle<float> (area.status.getX(), area.status.getY(), std::max (area.graph.getRight() - area.status.getX(), 0.0f), area.status.getHeight()),
-                juce::Justification::centredLeft, true);
+        drawGrid (g);
 
-    if (snapshot->fftSize > 0)
-        drawSettingsReadout (g);
+        g.setColour (palette::lcdInk);
+        g.setFont (makePanelFont ("Medium", 11.0f));
+        g.drawText (statusText(), juce::Rectangle<float> (area.status.getX(), area.status.getY(), std::max (area.graph.getRight() - area.status.getX(), 0.0f), area.status.getHeight()),
+                    juce::Justification::centredLeft, true);
+
+        if (snapshot->fftSize > 0)
+            drawSettingsReadout (g);
+    }
 
     if (snapshot->bandCount > 1)
     {
+        // The graph lies well inside the rounded corners, so a plain rectangle clip draws the same
+        // pixels; under the outline's curved clip every fill would be intersected with it line by line.
+        const juce::Graphics::ScopedSaveState graphClip (g);
+        g.reduceClipRegion (juce::roundToInt (area.graph.getX()), juce::roundToInt (area.graph.getY()),
+                            juce::roundToInt (area.graph.getWidth()), juce::roundToInt (std::max (area.graph.getHeight() - 1.5f, 0.0f)));
+        drawTrace (g, snapshot->ownLevelDb.data(), palette::sage.withAlpha (0.45f), 1.0f, true);
+
+        if (snapshot->focusOn && snapshot->focusSlot >= 0)
         {
-            const juce::Graphics::ScopedSaveState graphClip (g);
-            g.reduceClipRegion (juce::roundToInt (area.graph.getX()), juce::roundToInt (area.graph.getY()),
-                                juce::roundToInt (area.graph.getWidth()), juce::roundToInt (std::max (area.graph.getHeight() - 1.5f, 0.0f)));
-            drawTrace (g, snapshot->ownLevelDb.data(), palette::sage.withAlpha (0.45f), 1.0f, true);
-
-            if (snapshot->focusOn && snapshot->focusSlot >= 0)
+            const auto focus = static_cast<size_t> (snapshot->focusSlot);
+            drawClashFill (g, snapshot->slotLevelDb[focus].data(), snapshot->restLevelDb.data(), snapshot->focusCoverage.data(), nullptr);
+            drawTrace (g, snapshot->restLevelDb.data(), palette::sage, 1.6f, false);
+            drawTrace (g, snapshot->slotLevelDb[focus].data(), trackColour (snapshot->focusSlot), 2.0f, false);
+        }
+        else
+        {
+            for (int p = 0; p < snapshot->pairCount; ++p)
             {
-                const auto focus = static_cast<size_t> (snapshot->focusSlot);
-                drawClashFill (g, snapshot->slotLevelDb[focus].data(), snapshot->restLevelDb.data(), snapshot->focusCoverage.data(), nullptr);
-                drawTrace (g, snapshot->restLevelDb.data(), palette::sage, 1.6f, false);
-                drawTrace (g, snapshot->slotLevelDb[focus].data(), trackColour (snapshot->focusSlot), 2.0f, false);
+                const auto& pair = snapshot->pairs[static_cast<size_t> (p)];
+                drawClashFill (g, snapshot->slotLevelDb[static_cast<size_t> (pair.slotA)].data(), snapshot->slotLevelDb[static_cast<size_t> (pair.slotB)].data(),
+                               pair.coverageAB.data(), pair.coverageBA.data());
             }
-            else
+
+            for (int j = snapshot->tickedCount - 1; j >= 0; --j)
             {
-                for (int p = 0; p < snapshot->pairCount; ++p)
-                {
-                    const auto& pair = snapshot->pairs[static_cast<size_t> (p)];
-                    drawClashFill (g, snapshot->slotLevelDb[static_cast<size_t> (pair.slotA)].data(), snapshot->slotLevelDb[static_cast<size_t> (pair.slotB)].data(),
-                                   pair.coverageAB.data(), pair.coverageBA.data());
-                }
+                const int s = snapshot->tickedSlots[static_cast<size_t> (j)];
 
-                for (int j = snapshot->tickedCount - 1; j >= 0; --j)
-                {
-                    const int s = snapshot->tickedSlots[static_cast<size_t> (j)];
-
-                    if (s >= 0 && s < tsl::kSnapshotSlots && snapshot->slotPresent[static_cast<size_t> (s)])
-                        drawTrace (g, snapshot->slotLevelDb[static_cast<size_t> (s)].data(), trackColour (s), 2.0f, false);
-                }
+                if (s >= 0 && s < tsl::kSnapshotSlots && snapshot->slotPresent[static_cast<size_t> (s)])
+                    drawTrace (g, snapshot->slotLevelDb[static_cast<size_t> (s)].data(), trackColour (s), 2.0f, false);
             }
         }
+    }
 
+    clipToOutline();
+
+    if (snapshot->bandCount > 1)
+    {
         drawHeatStrip (g);
         drawBandShading (g);
         drawFlagTags (g);
@@ -326,8 +339,12 @@ void Screen::drawClashFill (juce::Graphics& g, const float* a, const float* b, c
             // on a whole device pixel, so that filling with it is a plain copy.
             const float lattice = x0 - graph.getHeight() + graph.getBottom() - graph.getY();
             const float start = std::round ((graph.getX() - spacing + std::fmod (lattice - graph.getX() + spacing * 64.0f, spacing)) / pixel) * pixel;
-            g.setFillType (juce::FillType (layer, juce::AffineTransform::scale (pixel).translated (start, graph.getY())));
-            g.fillPath (regionPath);
+            // Drawn as an image through the region's clip rather than as a tiled fill, whose per-pixel
+            // wrap-around costs several times the blend; the layer is wide enough never to wrap.
+            const juce::Graphics::ScopedSaveState hatchClip (g);
+            g.reduceClipRegion (regionPath);
+            g.setOpacity (1.0f);
+            g.drawImageTransformed (layer, juce::AffineTransform::scale (pixel).translated (start, graph.getY()));
         }
 
         i = j + 1;
