@@ -126,15 +126,23 @@ void AnalysisStep (benchmark::State& state)
     for (int i = 0; i < 20; ++i)
         step();
 
-    double stepSeconds = 0.0;
+    // The transforms are timed between the steps rather than after them, so
+    // that a shared machine's drift weighs on step and floor alike.
+    double stepSeconds = 0.0, asCalledSeconds = 0.0, floorSeconds = 0.0;
 
     for (auto _ : state)
+    {
         stepSeconds += secondsPerRun (1, step);
+        state.PauseTiming();
+        asCalledSeconds += secondsPerRun (1, transformsAsCalled);
+        floorSeconds += secondsPerRun (1, floor);
+        state.ResumeTiming();
+    }
 
-    stepSeconds /= static_cast<double> (state.iterations());
-    const auto runs = std::max (5, static_cast<int> (state.iterations()));
-    const auto asCalledSeconds = secondsPerRun (runs, transformsAsCalled);
-    const auto floorSeconds = secondsPerRun (runs, floor);
+    const auto iterations = static_cast<double> (state.iterations());
+    stepSeconds /= iterations;
+    asCalledSeconds /= iterations;
+    floorSeconds /= iterations;
     const auto stepsPerSecond = kSampleRate / engine->hopSize;
 
     state.counters["core_pct"] = stepSeconds * stepsPerSecond * 100.0;

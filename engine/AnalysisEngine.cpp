@@ -157,6 +157,28 @@ void AnalysisEngine::buildSpreadMatrix()
         spreadFirst[i] = first;
         spreadLast[i] = last;
     }
+
+    spreadGroups.clear();
+
+    for (size_t group = 0, i0 = 0; i0 < n; ++group, i0 += kSpreadLanes)
+    {
+        const auto rows = std::min (n - i0, static_cast<size_t> (kSpreadLanes));
+        const auto first = *std::min_element (spreadFirst.begin() + static_cast<std::ptrdiff_t> (i0), spreadFirst.begin() + static_cast<std::ptrdiff_t> (i0 + rows));
+        const auto last = *std::max_element (spreadLast.begin() + static_cast<std::ptrdiff_t> (i0), spreadLast.begin() + static_cast<std::ptrdiff_t> (i0 + rows));
+        spreadGroupFirst[group] = first;
+        spreadGroupLast[group] = last;
+        spreadGroupOffset[group] = spreadGroups.size();
+
+        for (auto j = static_cast<size_t> (first); j <= static_cast<size_t> (last); ++j)
+        {
+            SpreadColumn column {};
+
+            for (size_t lane = 0; lane < rows; ++lane)
+                column.weight[lane] = spreadMatrix[(i0 + lane) * n + j];
+
+            spreadGroups.push_back (column);
+        }
+    }
 }
 
 void AnalysisEngine::updateSettings (const EngineSettings& newSettings)

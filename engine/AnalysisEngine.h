@@ -77,6 +77,10 @@ public:
     /** [analysis thread] The per-step masking update, after every analyseTrack and analyseOwnInput. */
     void assess() noexcept;
 
+    /** [analysis thread] A slot's excitation: its band powers spread over the
+        neighbouring bands, or its decayed excitation where that is higher. */
+    void spreadExcitation (const float* power, size_t bandsUsed, float decay, float* excitationRow) const noexcept;
+
     /** [analysis thread] Clears the coverage history (RESET); levels and traces stay. */
     void resetStatistics() noexcept;
 
@@ -139,6 +143,19 @@ public:
     std::vector<float> spreadMatrix;
     std::array<int, kMaxBands> spreadFirst {};
     std::array<int, kMaxBands> spreadLast {};
+
+    /** The spread rows in groups of kSpreadLanes: for each column j of a group's
+        joint range, the lanes' weights side by side (zero outside a row's own
+        range), so that a group's sums run in step. */
+    static constexpr int kSpreadLanes = 8;
+    struct alignas (32) SpreadColumn
+    {
+        float weight[kSpreadLanes];
+    };
+    std::vector<SpreadColumn> spreadGroups;
+    std::array<int, (kMaxBands + kSpreadLanes - 1) / kSpreadLanes> spreadGroupFirst {};
+    std::array<int, (kMaxBands + kSpreadLanes - 1) / kSpreadLanes> spreadGroupLast {};
+    std::array<size_t, (kMaxBands + kSpreadLanes - 1) / kSpreadLanes> spreadGroupOffset {};
 
     SlotRows bandPower {};
     SlotRows widePower {};

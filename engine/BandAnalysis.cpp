@@ -2,6 +2,7 @@
 
 #include "engine/Decibels.h"
 #include "engine/Restrict.h"
+#include "engine/SimdSum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,11 +115,14 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
     const auto last = r.binsRead - 1;
     const auto mode = settings.channelMode;
 
-    const auto transform = [&] (float leftWeight, float rightWeight, bool accumulate)
+    const auto window = [&] (float leftWeight, float rightWeight)
     {
         for (int i = 0; i < n; ++i)
             input[i] = w[i] * (leftWeight * l[i] + rightWeight * rt[i]);
+    };
 
+    const auto transform = [&] (bool accumulate)
+    {
         r.fft.perform();
         const float* TSL_RESTRICT bins = r.fft.spectrum();
 
@@ -134,45 +138,34 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
 
     switch (mode)
     {
-        case channelSide:  transform (0.5f, -0.5f, false); break;
-        case channelLeft:  transform (1.0f, 0.0f, false); break;
-        case channelRight: transform (0.0f, 1.0f, false); break;
-        case channelMid:   transform (0.5f, 0.5f, false); break;
+        case channelSide:  window (0.5f, -0.5f); transform (false); break;
+        case channelLeft:  window (1.0f, 0.0f);  transform (false); break;
+        case channelRight: window (0.0f, 1.0f);  transform (false); break;
+        case channelMid:   window (0.5f, 0.5f);  transform (false); break;
 
         case channelStereo:
         default:
         {
-            transform (0.5f, 0.5f, false);
+            // The side transform is needed only when the channels differ; their
+            // sum's and difference's energies come with the mid window's pass.
+            float midEnergy = 0.0f, sideEnergy = 0.0f;
 
-            // The side transform is needed only when the channels differ:
-            // every fourth sample is enough to tell. Four partial sums each
-            // keep the additions from waiting on one another.
-            double mid[4] = {}, side[4] = {};
-            constexpr int stride = 4, lanes = 4;
-            int i = 0;
-
-            for (; i + stride * (lanes - 1) < n; i += stride * lanes)
-                for (int lane = 0; lane < lanes; ++lane)
-                {
-                    const auto a = static_cast<double> (l[i + stride * lane]);
-                    const auto b = static_cast<double> (rt[i + stride * lane]);
-                    mid[lane] += (a + b) * (a + b);
-                    side[lane] += (a - b) * (a - b);
-                }
-
-            for (; i < n; i += stride)
+            TSL_SIMD_SUM (midEnergy, sideEnergy)
+            for (int i = 0; i < n; ++i)
             {
-                const auto a = static_cast<double> (l[i]);
-                const auto b = static_cast<double> (rt[i]);
-                mid[0] += (a + b) * (a + b);
-                side[0] += (a - b) * (a - b);
+                const auto a = l[i], b = rt[i];
+                input[i] = w[i] * (0.5f * a + 0.5f * b);
+                midEnergy += (a + b) * (a + b);
+                sideEnergy += (a - b) * (a - b);
             }
 
-            const auto midEnergy = (mid[0] + mid[1]) + (mid[2] + mid[3]);
-            const auto sideEnergy = (side[0] + side[1]) + (side[2] + side[3]);
+            transform (false);
 
-            if (sideEnergy > midEnergy * 1e-9 + 1e-18)
-                transform (0.5f, -0.5f, true);
+            if (sideEnergy > midEnergy * 1e-9f + 1e-18f)
+            {
+                window (0.5f, -0.5f);
+                transform (true);
+            }
 
             break;
         }

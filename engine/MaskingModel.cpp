@@ -3,6 +3,8 @@
 #include "engine/Decibels.h"
 #include "engine/Restrict.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,6 +86,39 @@ void accumulatePair (float* TSL_RESTRICT coveredAB, float* TSL_RESTRICT activeAB
 }
 } // namespace
 
+void AnalysisEngine::spreadExcitation (const float* power, size_t n, float decay, float* exc) const noexcept
+{
+    // Eight rows' sums side by side over their joint range. Each row still adds
+    // its own products in column order; outside its range it adds exact zeros
+    // (the powers are finite), so every sum is the one a row alone would give.
+    using Vector = juce::dsp::SIMDRegister<float>;
+    constexpr auto lanes = static_cast<size_t> (kSpreadLanes);
+    constexpr auto vectors = lanes / Vector::SIMDNumElements;
+    static_assert (lanes % Vector::SIMDNumElements == 0 && alignof (SpreadColumn) >= Vector::SIMDRegisterSize);
+
+    for (size_t group = 0, i0 = 0; i0 < n; ++group, i0 += lanes)
+    {
+        const auto* column = spreadGroups.data() + spreadGroupOffset[group];
+        Vector sum[vectors] = {};
+
+        for (auto j = static_cast<size_t> (spreadGroupFirst[group]); j <= static_cast<size_t> (spreadGroupLast[group]); ++j, ++column)
+        {
+            const auto p = Vector::expand (power[j]);
+
+            for (size_t v = 0; v < vectors; ++v)
+                sum[v] += Vector::fromRawArray (column->weight + v * Vector::SIMDNumElements) * p;
+        }
+
+        alignas (32) float sums[lanes];
+
+        for (size_t v = 0; v < vectors; ++v)
+            sum[v].copyToRawArray (sums + v * Vector::SIMDNumElements);
+
+        for (size_t lane = 0; lane < lanes && i0 + lane < n; ++lane)
+            exc[i0 + lane] = std::max (decay * exc[i0 + lane], sums[lane]);
+    }
+}
+
 void AnalysisEngine::resetMaskingState() noexcept
 {
     for (auto* rows : { &excitation, &activity, &heldActivity, &restCoveredSum, &restActiveSum })
@@ -135,18 +170,7 @@ void AnalysisEngine::assess() noexcept
         }
 
         auto& exc = excitation[slot];
-        const auto& power = bandPower[slot];
-
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto* weights = spreadMatrix.data() + i * n;
-            float sum = 0.0f;
-
-            for (auto j = static_cast<size_t> (spreadFirst[i]); j <= static_cast<size_t> (spreadLast[i]); ++j)
-                sum += weights[j] * power[j];
-
-            exc[i] = std::max (decay * exc[i], sum);
-        }
+        spreadExcitation (bandPower[slot].data(), n, decay, exc.data());
 
         auto loudest = silenceDb;
 
