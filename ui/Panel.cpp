@@ -345,6 +345,15 @@ void Panel::paint (juce::Graphics& g)
         sg.drawImage (legendOverlays[face], { 0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h) }, juce::RectanglePlacement::stretchToFit);
     }
 
+    // The screen paints every pixel inside its rounded corners opaquely over the face, so the face
+    // is not drawn there; the clip keeps only whole device pixels out, so its edges stay exact.
+    if (screen.isVisible() && screen.getParentComponent() == this)
+    {
+        const auto panel = screen.getBounds();
+        g.excludeClipRegion (panel.reduced (Screen::cornerRadius, 0));
+        g.excludeClipRegion (panel.reduced (0, Screen::cornerRadius));
+    }
+
     g.drawImageTransformed (scaled, juce::AffineTransform::scale (bounds.getWidth() / static_cast<float> (w), bounds.getHeight() / static_cast<float> (h)));
 }
 

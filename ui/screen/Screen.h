@@ -30,6 +30,9 @@ public:
     explicit Screen (ScreenHost& host);
     ~Screen() override;
 
+    /** The rounded corners' radius; inside them every pixel is painted opaquely. */
+    static constexpr int cornerRadius = 7;
+
     /** Copies the published analysis and the track table, reads the level range and repaints. */
     void update (const TrackTable& newTracks);
 

@@ -60,7 +60,7 @@ void Screen::paint (juce::Graphics& g)
     const auto clipToOutline = [&]
     {
         shapePath.clear();
-        shapePath.addRoundedRectangle (0.0f, 0.0f, w, h, 7.0f);
+        shapePath.addRoundedRectangle (0.0f, 0.0f, w, h, static_cast<float> (cornerRadius));
         g.reduceClipRegion (shapePath);
     };
 
