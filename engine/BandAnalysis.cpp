@@ -2,7 +2,7 @@
 
 #include "engine/Decibels.h"
 #include "engine/Restrict.h"
-#include "engine/SimdSum.h"
+#include "engine/WindowPasses.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,8 +117,7 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
 
     const auto window = [&] (float leftWeight, float rightWeight)
     {
-        for (int i = 0; i < n; ++i)
-            input[i] = w[i] * (leftWeight * l[i] + rightWeight * rt[i]);
+        WindowPasses::weighted (l, rt, w, leftWeight, rightWeight, n, input);
     };
 
     const auto transform = [&] (bool accumulate)
@@ -149,16 +148,7 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
             // The side transform is needed only when the channels differ; their
             // sum's and difference's energies come with the mid window's pass.
             float midEnergy = 0.0f, sideEnergy = 0.0f;
-
-            TSL_SIMD_SUM (midEnergy, sideEnergy)
-            for (int i = 0; i < n; ++i)
-            {
-                const auto a = l[i], b = rt[i];
-                input[i] = w[i] * (0.5f * a + 0.5f * b);
-                midEnergy += (a + b) * (a + b);
-                sideEnergy += (a - b) * (a - b);
-            }
-
+            WindowPasses::midAndEnergies (l, rt, w, n, input, midEnergy, sideEnergy);
             transform (false);
 
             if (sideEnergy > midEnergy * 1e-9f + 1e-18f)
