@@ -1,5 +1,6 @@
 #include "engine/AnalysisEngine.h"
 
+#include "engine/CpuFeatures.h"
 #include "engine/Decibels.h"
 #include "engine/Restrict.h"
 
@@ -21,7 +22,7 @@ constexpr int holdIndex = 5;
 
 /** x limited to 0..1, branch-free and written in the form that vectorises to
     the fewest instructions (std::clamp's form costs twice as many). */
-inline float clampToUnit (float x) noexcept
+TSL_INLINE float clampToUnit (float x) noexcept
 {
     x = x < 1.0f ? x : 1.0f;
     return 0.0f < x ? x : 0.0f;
@@ -29,7 +30,7 @@ inline float clampToUnit (float x) noexcept
 
 /** How much a masker at maskerDb covers a masked band at maskedDb: none from
     12 dB below, 0.8 at equal level, all from 3 dB above; nothing under the floor. */
-inline float cover (float maskerDb, float maskedDb, float floorDb) noexcept
+TSL_INLINE float cover (float maskerDb, float maskedDb, float floorDb) noexcept
 {
     const auto c = clampToUnit ((maskerDb - maskedDb + 12.0f) * (1.0f / 15.0f));
     return maskerDb < floorDb ? 0.0f : c;
@@ -70,7 +71,7 @@ void accumulateRest (float* TSL_RESTRICT covered, float* TSL_RESTRICT active, co
 
 /** One step of both directions of a pair's sums. A function of its own so
     that the promise that no two rows overlap reaches the vectoriser. */
-void accumulatePair (float* TSL_RESTRICT coveredAB, float* TSL_RESTRICT activeAB,
+TSL_INLINE void accumulatePairBody (float* TSL_RESTRICT coveredAB, float* TSL_RESTRICT activeAB,
                      float* TSL_RESTRICT coveredBA, float* TSL_RESTRICT activeBA,
                      const float* TSL_RESTRICT levelA, const float* TSL_RESTRICT levelB,
                      const float* TSL_RESTRICT playingA, const float* TSL_RESTRICT playingB,
@@ -83,6 +84,25 @@ void accumulatePair (float* TSL_RESTRICT coveredAB, float* TSL_RESTRICT activeAB
         coveredBA[i] = g * coveredBA[i] + playingB[i] * cover (levelA[i], levelB[i], floorDb);
         activeBA[i] = g * activeBA[i] + playingB[i];
     }
+}
+
+#if TSL_AVX2_PATH
+TSL_TARGET_AVX2 void accumulatePairAvx2 (float* coveredAB, float* activeAB, float* coveredBA, float* activeBA, const float* levelA, const float* levelB,
+                                         const float* playingA, const float* playingB, size_t bands, float g, float floorDb) noexcept
+{
+    accumulatePairBody (coveredAB, activeAB, coveredBA, activeBA, levelA, levelB, playingA, playingB, bands, g, floorDb);
+}
+#endif
+
+/** The pairs' loop is the step's largest outside the transforms at many taps. */
+void accumulatePair (float* coveredAB, float* activeAB, float* coveredBA, float* activeBA, const float* levelA, const float* levelB,
+                     const float* playingA, const float* playingB, size_t bands, float g, float floorDb) noexcept
+{
+#if TSL_AVX2_PATH
+    if (cpuHasAvx2())
+        return accumulatePairAvx2 (coveredAB, activeAB, coveredBA, activeBA, levelA, levelB, playingA, playingB, bands, g, floorDb);
+#endif
+    accumulatePairBody (coveredAB, activeAB, coveredBA, activeBA, levelA, levelB, playingA, playingB, bands, g, floorDb);
 }
 } // namespace
 

@@ -1,15 +1,8 @@
 #include "engine/WindowPasses.h"
 
+#include "engine/CpuFeatures.h"
 #include "engine/Restrict.h"
 #include "engine/SimdSum.h"
-
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-    #define TSL_AVX2_PATH 1
-    #define TSL_INLINE inline __attribute__ ((always_inline))
-#else
-    #define TSL_AVX2_PATH 0
-    #define TSL_INLINE inline
-#endif
 
 namespace tsl
 {
@@ -41,31 +34,22 @@ TSL_INLINE void midAndEnergiesBody (const float* TSL_RESTRICT l, const float* TS
 }
 
 #if TSL_AVX2_PATH
-// Wider lanes only: without FMA contraction each product and sum rounds as in the plain path.
-__attribute__ ((target ("avx2"))) void weightedAvx2 (const float* l, const float* r, const float* w, float lw, float rw, int n, float* out) noexcept
+TSL_TARGET_AVX2 void weightedAvx2 (const float* l, const float* r, const float* w, float lw, float rw, int n, float* out) noexcept
 {
     weightedBody (l, r, w, lw, rw, n, out);
 }
 
-__attribute__ ((target ("avx2"))) void midAndEnergiesAvx2 (const float* l, const float* r, const float* w, int n, float* out, float& mid, float& side) noexcept
+TSL_TARGET_AVX2 void midAndEnergiesAvx2 (const float* l, const float* r, const float* w, int n, float* out, float& mid, float& side) noexcept
 {
     midAndEnergiesBody (l, r, w, n, out, mid, side);
 }
-
-bool detectAvx2() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}
-
-const bool hasAvx2 = detectAvx2();
 #endif
 } // namespace
 
 void WindowPasses::weighted (const float* l, const float* r, const float* w, float leftWeight, float rightWeight, int n, float* out) noexcept
 {
 #if TSL_AVX2_PATH
-    if (hasAvx2)
+    if (cpuHasAvx2())
         return weightedAvx2 (l, r, w, leftWeight, rightWeight, n, out);
 #endif
     weightedBody (l, r, w, leftWeight, rightWeight, n, out);
@@ -74,7 +58,7 @@ void WindowPasses::weighted (const float* l, const float* r, const float* w, flo
 void WindowPasses::midAndEnergies (const float* l, const float* r, const float* w, int n, float* out, float& midEnergy, float& sideEnergy) noexcept
 {
 #if TSL_AVX2_PATH
-    if (hasAvx2)
+    if (cpuHasAvx2())
         return midAndEnergiesAvx2 (l, r, w, n, out, midEnergy, sideEnergy);
 #endif
     midAndEnergiesBody (l, r, w, n, out, midEnergy, sideEnergy);

@@ -1,0 +1,24 @@
+#pragma once
+
+// A loop body written once can be compiled a second time for AVX2 and chosen
+// at run time: the body is forced inline into a wrapper marked
+// TSL_TARGET_AVX2, and callers take that wrapper when cpuHasAvx2() says so.
+// Only wider lanes are asked for (no FMA), so that every product and sum
+// rounds as in the plain build.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+    #define TSL_AVX2_PATH 1
+    #define TSL_INLINE inline __attribute__ ((always_inline))
+    #define TSL_TARGET_AVX2 __attribute__ ((target ("avx2")))
+#else
+    #define TSL_AVX2_PATH 0
+    #define TSL_INLINE inline
+    #define TSL_TARGET_AVX2
+#endif
+
+namespace tsl
+{
+
+/** Whether this processor runs AVX2 code; always false where no AVX2 path is built. */
+bool cpuHasAvx2() noexcept;
+
+} // namespace tsl
