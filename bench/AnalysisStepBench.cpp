@@ -126,16 +126,26 @@ void AnalysisStep (benchmark::State& state)
     for (int i = 0; i < 20; ++i)
         step();
 
-    // The transforms are timed between the steps rather than after them, so
-    // that a shared machine's drift weighs on step and floor alike.
+    // The three are timed in turn rather than one after the other, so that a
+    // shared machine's drift weighs on step and floor alike; each is timed on
+    // its second run, with the caches as the first one left them.
+    const auto secondOf = [] (auto& work)
+    {
+        work();
+        return secondsPerRun (1, work);
+    };
+
     double stepSeconds = 0.0, asCalledSeconds = 0.0, floorSeconds = 0.0;
 
     for (auto _ : state)
     {
+        state.PauseTiming();
+        step();
+        state.ResumeTiming();
         stepSeconds += secondsPerRun (1, step);
         state.PauseTiming();
-        asCalledSeconds += secondsPerRun (1, transformsAsCalled);
-        floorSeconds += secondsPerRun (1, floor);
+        asCalledSeconds += secondOf (transformsAsCalled);
+        floorSeconds += secondOf (floor);
         state.ResumeTiming();
     }
 
