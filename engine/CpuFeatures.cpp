@@ -1,7 +1,13 @@
 #include "engine/CpuFeatures.h"
 
+#include <atomic>
+
 namespace tsl
 {
+namespace
+{
+std::atomic<bool> plainPathsOnly { false };
+}
 
 bool cpuHasAvx2() noexcept
 {
@@ -11,10 +17,15 @@ bool cpuHasAvx2() noexcept
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx2") != 0;
     }();
-    return has;
+    return has && ! plainPathsOnly.load (std::memory_order_relaxed);
 #else
     return false;
 #endif
+}
+
+void usePlainPathsOnly (bool plainOnly) noexcept
+{
+    plainPathsOnly.store (plainOnly, std::memory_order_relaxed);
 }
 
 } // namespace tsl

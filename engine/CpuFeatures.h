@@ -18,7 +18,11 @@
 namespace tsl
 {
 
-/** Whether this processor runs AVX2 code; always false where no AVX2 path is built. */
+/** Whether the AVX2 paths run: this processor has AVX2, such a path is built,
+    and the plain paths are not asked for. */
 bool cpuHasAvx2() noexcept;
+
+/** Takes the plain paths even where AVX2 runs (tests compare the two). */
+void usePlainPathsOnly (bool plainOnly) noexcept;
 
 } // namespace tsl

@@ -1,10 +1,15 @@
 #include "engine/AnalysisEngine.h"
+#include "engine/CpuFeatures.h"
 #include "engine/Decibels.h"
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace tsl;
 
@@ -253,4 +258,102 @@ TEST (MaskingModel, CoverageCurvesEqualTheBandQueries)
 
     EXPECT_GT (nonZero, 100);
     EXPECT_EQ (curve[static_cast<size_t> (engine->bandCount - 1)], 0.0f);
+}
+
+TEST (MaskingModel, SpreadInLanesGivesEveryBandItsOwnSum)
+{
+    // Rows are summed eight at a time over their joint range; each must still
+    // be the plain sum of its own row, to the bit, in every layout and mode.
+    juce::Random random (7);
+
+    for (const int spread : { spreadOff, spreadCritical, spreadWide })
+        for (int bands = 0; bands < 4; ++bands)
+        {
+            EngineSettings s;
+            s.spreadMode = spread;
+            s.bandsIndex = bands;
+            AnalysisEngine engine;
+            engine.reconfigure (48000.0, s);
+            const auto n = static_cast<size_t> (engine.bandCount);
+            std::vector<float> power (n), before (n), excitation (n);
+
+            for (size_t j = 0; j < n; ++j)
+            {
+                power[j] = random.nextInt (4) == 0 ? 0.0f : std::pow (10.0f, random.nextFloat() * 12.0f - 10.0f);
+                before[j] = excitation[j] = std::pow (10.0f, random.nextFloat() * 12.0f - 10.0f);
+            }
+
+            const auto decay = 0.7f;
+            engine.spreadExcitation (power.data(), n, decay, excitation.data());
+
+            for (size_t i = 0; i < n; ++i)
+            {
+                float sum = 0.0f;
+
+                for (auto j = static_cast<size_t> (engine.spreadFirst[i]); j <= static_cast<size_t> (engine.spreadLast[i]); ++j)
+                    sum += engine.spreadMatrix[i * n + j] * power[j];
+
+                ASSERT_EQ (excitation[i], std::max (decay * before[i], sum)) << "spread " << spread << ", layout " << bands << ", band " << i;
+            }
+        }
+}
+
+TEST (MaskingModel, TheWidePathsAnalyseToTheSameBitsAsThePlainOnes)
+{
+    if (! cpuHasAvx2())
+        GTEST_SKIP() << "this processor runs the plain paths only";
+
+    // Four stereo tracks of partials and noise, through band analysis and the
+    // masking update, once on each path.
+    constexpr int tracks = 4, steps = 12;
+    EngineSettings s;
+    AnalysisEngine probe;
+    probe.reconfigure (48000.0, s);
+    const auto size = static_cast<size_t> (probe.mainFftSize + steps * probe.hopSize);
+    std::vector<std::vector<float>> left (tracks, std::vector<float> (size)), right (tracks, std::vector<float> (size));
+    juce::Random random (3);
+
+    for (size_t t = 0; t < tracks; ++t)
+        for (size_t i = 0; i < size; ++i)
+        {
+            const auto tone = std::sin (0.002f * static_cast<float> ((t + 1) * (i % 100000)));
+            left[t][i] = 0.5f * tone + 0.05f * (random.nextFloat() - 0.5f);
+            right[t][i] = (t == 0 ? 0.5f : 0.4f) * tone + (t == 0 ? 0.0f : 0.05f * (random.nextFloat() - 0.5f));
+        }
+
+    left[0] = right[0]; // a mono track: its side transform is skipped on both paths
+
+    const auto run = [&] (bool plain)
+    {
+        usePlainPathsOnly (plain);
+        auto engine = std::make_unique<AnalysisEngine>();
+        engine->reconfigure (48000.0, s);
+
+        for (int k = 0; k < steps; ++k)
+        {
+            const auto offset = static_cast<size_t> (k * engine->hopSize);
+            engine->beginHop();
+
+            for (int t = 0; t < tracks; ++t)
+                engine->analyseTrack (t, left[static_cast<size_t> (t)].data() + offset, right[static_cast<size_t> (t)].data() + offset, 1.0f);
+
+            engine->assess();
+        }
+
+        usePlainPathsOnly (false);
+        return engine;
+    };
+
+    const auto plain = run (true);
+    const auto wide = run (false);
+
+    for (size_t t = 0; t < tracks; ++t)
+    {
+        EXPECT_EQ (plain->bandPower[t], wide->bandPower[t]) << "track " << t;
+        EXPECT_EQ (plain->excitation[t], wide->excitation[t]) << "track " << t;
+    }
+
+    EXPECT_EQ (plain->pairCoveredSum, wide->pairCoveredSum);
+    EXPECT_EQ (plain->pairActiveSum, wide->pairActiveSum);
+    EXPECT_GT (*std::max_element (wide->pairCoveredSum.begin(), wide->pairCoveredSum.end()), 0.0f) << "the tracks must cover each other";
 }
