@@ -75,6 +75,7 @@ TEST (FftPlanner, NothingWaitsForABusyPlanner)
             << "a call waited for the planner to be released";
     }
 
-    EXPECT_TRUE (fft.adoptMeasuredPlan());
+    // Once the planner's thread has destroyed the handed-over plan, the next call changes plans.
     planner->waitUntilIdle();
+    EXPECT_TRUE (fft.adoptMeasuredPlan());
 }
