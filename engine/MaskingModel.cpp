@@ -72,10 +72,10 @@ void accumulateRest (float* TSL_RESTRICT covered, float* TSL_RESTRICT active, co
 /** One step of both directions of a pair's sums. A function of its own so
     that the promise that no two rows overlap reaches the vectoriser. */
 TSL_INLINE void accumulatePairBody (float* TSL_RESTRICT coveredAB, float* TSL_RESTRICT activeAB,
-                     float* TSL_RESTRICT coveredBA, float* TSL_RESTRICT activeBA,
-                     const float* TSL_RESTRICT levelA, const float* TSL_RESTRICT levelB,
-                     const float* TSL_RESTRICT playingA, const float* TSL_RESTRICT playingB,
-                     size_t bands, float g, float floorDb) noexcept
+                                    float* TSL_RESTRICT coveredBA, float* TSL_RESTRICT activeBA,
+                                    const float* TSL_RESTRICT levelA, const float* TSL_RESTRICT levelB,
+                                    const float* TSL_RESTRICT playingA, const float* TSL_RESTRICT playingB,
+                                    size_t bands, float g, float floorDb) noexcept
 {
     for (size_t i = 0; i < bands; ++i)
     {

@@ -291,7 +291,11 @@ TEST (MaskingModel, SpreadInLanesGivesEveryBandItsOwnSum)
                 float sum = 0.0f;
 
                 for (auto j = static_cast<size_t> (engine.spreadFirst[i]); j <= static_cast<size_t> (engine.spreadLast[i]); ++j)
-                    sum += engine.spreadMatrix[i * n + j] * power[j];
+                {
+                    // Two statements, so that no compiler fuses them into one rounding.
+                    const auto product = engine.spreadMatrix[i * n + j] * power[j];
+                    sum += product;
+                }
 
                 ASSERT_EQ (excitation[i], std::max (decay * before[i], sum)) << "spread " << spread << ", layout " << bands << ", band " << i;
             }
