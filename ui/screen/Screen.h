@@ -133,6 +133,8 @@ private:
     int listedCount = 0;
     float dbRange = 72.0f;
     juce::Image glassImage, scaledGlass;
+    juce::RectangleList<int> glassCover;
+    bool glassCoverExact = false;
     std::array<juce::Image, 2> hatchLayers;
     Areas area;
 

@@ -40,6 +40,45 @@ bool isMajorFrequency (float hz)
 {
     return hz == 100.0f || hz == 1000.0f || hz == 10000.0f;
 }
+
+/** The screen pixels under which an image, `cell` pixels to a screen pixel,
+    has any pixel that is not fully transparent. */
+juce::RectangleList<int> coveredCells (const juce::Image& image, int cell)
+{
+    juce::RectangleList<int> cover;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    const int columns = image.getWidth() / cell, rows = image.getHeight() / cell;
+
+    const auto covered = [&] (int x, int y)
+    {
+        for (int py = y * cell; py < (y + 1) * cell; ++py)
+            for (int px = x * cell; px < (x + 1) * cell; ++px)
+                if (pixels.getPixelColour (px, py).getAlpha() != 0)
+                    return true;
+
+        return false;
+    };
+
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns;)
+        {
+            if (! covered (x, y))
+            {
+                ++x;
+                continue;
+            }
+
+            const int start = x;
+
+            while (x < columns && covered (x, y))
+                ++x;
+
+            cover.addWithoutMerging ({ start, y, x - start, 1 });
+        }
+
+    cover.consolidate();
+    return cover;
+}
 } // namespace
 
 int Screen::gradeOf (float coverage) const noexcept
@@ -56,7 +95,7 @@ juce::Colour Screen::gradeColour (int grade) const noexcept
 void Screen::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    const juce::Graphics::ScopedSaveState outline (g);
+    const juce::Graphics::ScopedSaveState outlined (g);
     const auto clipToOutline = [&]
     {
         shapePath.clear();
@@ -115,26 +154,29 @@ void Screen::paint (juce::Graphics& g)
         }
     }
 
-    clipToOutline();
-
-    if (snapshot->bandCount > 1)
     {
-        drawHeatStrip (g);
-        drawBandShading (g);
-        drawFlagTags (g);
-        drawBadge (g);
-        drawHoverReadout (g);
+        const juce::Graphics::ScopedSaveState laterElements (g);
+        clipToOutline();
+
+        if (snapshot->bandCount > 1)
+        {
+            drawHeatStrip (g);
+            drawBandShading (g);
+            drawFlagTags (g);
+            drawBadge (g);
+            drawHoverReadout (g);
+        }
+
+        if (const auto [title, text] = messageBox(); title.isNotEmpty())
+            drawMessageBox (g, title, text);
+
+        const auto [hint, bright] = hintText();
+        g.setColour (bright ? palette::lcdInk : palette::sage);
+        g.setFont (makePanelFont ("Medium", 11.2f));
+        g.drawFittedText (hint, rounded (area.hint), juce::Justification::topLeft, 2, 1.0f);
+
+        drawRightColumn (g);
     }
-
-    if (const auto [title, text] = messageBox(); title.isNotEmpty())
-        drawMessageBox (g, title, text);
-
-    const auto [hint, bright] = hintText();
-    g.setColour (bright ? palette::lcdInk : palette::sage);
-    g.setFont (makePanelFont ("Medium", 11.2f));
-    g.drawFittedText (hint, rounded (area.hint), juce::Justification::topLeft, 2, 1.0f);
-
-    drawRightColumn (g);
 
     if (glassImage.isValid())
     {
@@ -143,9 +185,26 @@ void Screen::paint (juce::Graphics& g)
         const int pixelsWide = juce::roundToInt (w * scale), pixelsHigh = juce::roundToInt (h * scale);
 
         if (scaledGlass.getWidth() != pixelsWide || scaledGlass.getHeight() != pixelsHigh)
+        {
             scaledGlass = glassImage.getWidth() == pixelsWide && glassImage.getHeight() == pixelsHigh
                             ? glassImage
                             : glassImage.rescaled (pixelsWide, pixelsHigh, juce::Graphics::highResamplingQuality);
+
+            // Where a whole number of pixels makes a screen pixel, the glass is laid only where it is
+            // not fully transparent: blending a transparent pixel leaves the one beneath as it was.
+            const int cell = juce::roundToInt (scale);
+            glassCoverExact = cell >= 1 && static_cast<float> (cell) == scale && pixelsWide == getWidth() * cell && pixelsHigh == getHeight() * cell;
+            glassCover = glassCoverExact ? coveredCells (scaledGlass, cell) : juce::RectangleList<int>();
+        }
+
+        // The cover is a list of rectangles, cheap to intersect with the plain clip the paint
+        // starts from and costly with the outline's curved one, so it is applied first.
+        const juce::Graphics::ScopedSaveState glassClip (g);
+
+        if (glassCoverExact)
+            g.reduceClipRegion (glassCover);
+
+        clipToOutline();
 
         g.drawImageTransformed (scaledGlass, juce::AffineTransform::scale (w / static_cast<float> (pixelsWide), h / static_cast<float> (pixelsHigh)));
     }
