@@ -2,8 +2,11 @@
 // bands, 241 bands at 1/24 octave, from a real analysis of an 8-track song,
 // with FOCUS off and on, and with AUDITION held during a hand drag; into an
 // ARGB image at 1x (904 x 476) and at 2x (1808 x 952, a display at 200 %).
-// The "layers" runs paint the same screen with parts of the analysis left
-// out, to show what each part costs.
+// Every paint follows a new analysis, as while a song plays (each level a
+// twentieth of a dB away from the last paint's), except in mode 3, which
+// repaints an unchanged analysis (a stopped song, or a hover between two
+// analyses). The "layers" runs paint the same screen with parts of the
+// analysis left out, to show what each part costs.
 #include "plugin/ParameterChoices.h"
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/OfflineAnalysis.h"
@@ -22,8 +25,8 @@ using tsl::AnalysisSnapshot;
 class BenchHost : public tsl::ui::ScreenHost
 {
 public:
-    explicit BenchHost (const AnalysisSnapshot& s) : snapshot (s) {}
-    void copySnapshot (AnalysisSnapshot& destination) const override { destination = snapshot; }
+    explicit BenchHost (const AnalysisSnapshot& s) : snapshot (&s) {}
+    void copySnapshot (AnalysisSnapshot& destination) const override { destination = *snapshot; }
     bool isTicked (uint64_t owner) const override { return owner >= 1 && owner <= 8; }
     void setTicked (uint64_t, bool) override {}
     bool isAuditionHeld() const override { return auditionHeld; }
@@ -33,9 +36,7 @@ public:
     void setAuditionSelection (float, float, uint64_t, uint64_t) override {}
 
     bool auditionHeld = false;
-
-private:
-    const AnalysisSnapshot& snapshot;
+    const AnalysisSnapshot* snapshot;
 };
 
 enum Layers
@@ -80,6 +81,24 @@ std::unique_ptr<AnalysisSnapshot> busySnapshot (bool focus, Layers layers)
     return s;
 }
 
+/** The same analysis a step on: every level moved by a twentieth of a dB. */
+std::unique_ptr<AnalysisSnapshot> nextStep (const AnalysisSnapshot& s)
+{
+    auto next = std::make_unique<AnalysisSnapshot> (s);
+
+    for (auto& level : next->ownLevelDb)
+        level -= 0.05f;
+
+    for (auto& row : next->slotLevelDb)
+        for (auto& level : row)
+            level -= 0.05f;
+
+    for (auto& level : next->restLevelDb)
+        level -= 0.05f;
+
+    return next;
+}
+
 tsl::ui::TrackTable benchTracks()
 {
     tsl::ui::TrackTable tracks {};
@@ -103,16 +122,19 @@ juce::MouseEvent mouseAt (juce::Component& c, float x, float downX, bool dragged
              1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time(), { downX, 200.0f }, juce::Time(), 1, dragged };
 }
 
-/** range(0): scale 1 or 2; range(1): 0 FOCUS off, 1 FOCUS on, 2 AUDITION held during a hand drag; range(2): layers. */
+/** range(0): scale 1 or 2; range(1): 0 FOCUS off, 1 FOCUS on, 2 AUDITION held during a hand drag,
+    3 FOCUS off and the analysis unchanged since the last paint; range(2): layers. */
 void ScreenPaint (benchmark::State& state)
 {
     const auto scale = static_cast<int> (state.range (0));
     const auto mode = state.range (1);
     const auto snapshot = busySnapshot (mode == 1, static_cast<Layers> (state.range (2)));
+    const auto stepOn = nextStep (*snapshot);
     BenchHost host (*snapshot);
     tsl::ui::Screen screen (host);
+    const auto tracks = benchTracks();
     screen.setSize (904, 476);
-    screen.update (benchTracks());
+    screen.update (tracks);
     screen.selectFlagged (analysedSong (false).flagged[0]);
     screen.mouseMove (mouseAt (screen, 400.0f, 400.0f, false));
 
@@ -130,6 +152,10 @@ void ScreenPaint (benchmark::State& state)
 
     for (auto _ : state)
     {
+        if (mode != 3)
+            host.snapshot = host.snapshot == snapshot.get() ? stepOn.get() : snapshot.get();
+
+        screen.update (tracks);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (static_cast<float> (scale)));
         screen.paintEntireComponent (g, true);
@@ -140,8 +166,8 @@ void ScreenPaint (benchmark::State& state)
 
 BENCHMARK (ScreenPaint)
     ->ArgNames ({ "scale", "mode", "layers" })
-    ->Args ({ 1, 0, everything })->Args ({ 1, 1, everything })->Args ({ 1, 2, everything })
-    ->Args ({ 2, 0, everything })->Args ({ 2, 1, everything })->Args ({ 2, 2, everything })
+    ->Args ({ 1, 0, everything })->Args ({ 1, 1, everything })->Args ({ 1, 2, everything })->Args ({ 1, 3, everything })
+    ->Args ({ 2, 0, everything })->Args ({ 2, 1, everything })->Args ({ 2, 2, everything })->Args ({ 2, 3, everything })
     ->Args ({ 1, 0, frameOnly })->Args ({ 1, 0, withCurves })->Args ({ 1, 0, withClashes })
     ->Args ({ 2, 0, frameOnly })->Args ({ 2, 0, withCurves })->Args ({ 2, 0, withClashes })
     ->Unit (benchmark::kMillisecond);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 /** Renders of the screen checked by pixels at places the drawing's formulas fix. */
 namespace
 {
@@ -187,5 +189,97 @@ TEST (ScreenDrawing, ATagAtTheLeftEdgeStartsTwoPixelsIn)
     f.addFlagged (0, 1, 20.0f, 25.0f, 2);
     f.refresh();
     EXPECT_FLOAT_EQ (f.screen.tagRect (0).getX(), 48.0f);
+}
+
+/** Pixels in which two renders of the same size differ. */
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += std::memcmp (pa.getPixelPointer (x, y), pb.getPixelPointer (x, y), static_cast<size_t> (pa.pixelStride)) != 0 ? 1 : 0;
+    return count;
+}
+
+/** Three tracks, two graded runs between slots 0 and 1, one between 1 and 2. */
+void arrangeClashes (ScreenFixture& f)
+{
+    f.addTracks ({ 0, 1, 2 });
+    f.tick ({ 0, 1, 2 });
+    auto& s = *f.snapshot;
+    for (size_t k = 0; k < ScreenFixture::kBands; ++k)
+    {
+        const auto t = static_cast<float> (k);
+        s.ownLevelDb[k] = -18.0f - 0.3f * t;
+        s.slotLevelDb[0][k] = -24.0f - 0.2f * t;
+        s.slotLevelDb[1][k] = -30.0f + 0.1f * t;
+        s.slotLevelDb[2][k] = -40.0f + 8.0f * std::sin (t * 0.4f);
+    }
+    s.pairCount = 2;
+    s.pairs[0].slotA = 0;
+    s.pairs[0].slotB = 1;
+    s.pairs[1].slotA = 1;
+    s.pairs[1].slotB = 2;
+    for (size_t k = 10; k < 20; ++k)
+        s.pairs[0].coverageAB[k] = 0.6f; // grade 2
+    for (size_t k = 20; k < 26; ++k)
+        s.pairs[0].coverageBA[k] = 0.9f; // grade 3
+    for (size_t k = 35; k < 45; ++k)
+        s.pairs[1].coverageAB[k] = 0.3f; // grade 1
+}
+
+juce::Image render (juce::Component& c, float scale) { return c.createComponentSnapshot (c.getLocalBounds(), true, scale); }
+
+TEST (ScreenDrawing, AGraphShowingTheSameIsCopiedToTheSamePixelsAndAnyChangeRedrawsIt)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void (ScreenFixture&)> apply;
+    };
+
+    const std::vector<Change> changes {
+        { "nothing", [] (ScreenFixture&) {} },
+        { "a curve moves in one band", [] (ScreenFixture& f) { f.snapshot->slotLevelDb[1][30] += 3.0f; } },
+        { "the own curve moves in one band", [] (ScreenFixture& f) { f.snapshot->ownLevelDb[5] -= 2.0f; } },
+        { "a run changes grade", [] (ScreenFixture& f) { f.snapshot->pairs[0].coverageAB[15] = 0.9f; } },
+        { "a band joins a run", [] (ScreenFixture& f) { f.snapshot->pairs[1].coverageBA[45] = 0.3f; } },
+        { "the grade thresholds move", [] (ScreenFixture& f) { f.snapshot->gradeThreshold = { 0.25f, 0.65f, 0.75f }; } },
+        { "a track changes colour", [] (ScreenFixture& f) { f.tracks[2].colourIndex = 6; } },
+        { "a track is unticked", [] (ScreenFixture& f) { f.tick ({ 0, 1 }); f.snapshot->pairCount = 1; } },
+        { "the display range changes", [] (ScreenFixture& f) { f.processor.setParamPlain ("drange", 2.0f); } },
+        { "FOCUS is switched on", [] (ScreenFixture& f)
+          {
+              auto& s = *f.snapshot;
+              s.focusOn = true;
+              s.focusSlot = 1;
+              s.restLevelDb = s.slotLevelDb[0];
+              for (size_t k = 5; k < 25; ++k)
+                  s.focusCoverage[k] = 0.8f;
+          } },
+    };
+
+    for (const float scale : { 1.0f, 2.0f })
+        for (const auto& change : changes)
+        {
+            ScreenFixture f;
+            arrangeClashes (f);
+            f.screen.update (f.tracks);
+            const auto first = render (f.screen, scale);
+            const auto kept = render (f.screen, scale);  // the graph's pixels are kept from here
+            const auto copied = render (f.screen, scale); // and copied from here
+            ASSERT_EQ (differingPixels (first, kept), 0) << scale;
+            ASSERT_EQ (differingPixels (first, copied), 0) << scale;
+
+            change.apply (f);
+            f.screen.update (f.tracks);
+            const auto changed = render (f.screen, scale);
+
+            tsl::ui::Screen fresh (f.host);
+            fresh.setSize (f.screen.getWidth(), f.screen.getHeight());
+            fresh.update (f.tracks);
+            EXPECT_EQ (differingPixels (changed, render (fresh, scale)), 0) << change.what << " at " << scale << "x";
+        }
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ui/PanelLookAndFeel.h"
 #include "ui/TrackInfo.h"
+#include "ui/screen/GraphLayer.h"
 #include "ui/screen/ScreenHost.h"
 
 #include "engine/AnalysisSnapshot.h"
@@ -109,6 +110,11 @@ public:
 
 private:
     // Drawing (ScreenDrawing.cpp).
+    void clipToOutline (juce::Graphics&);
+    juce::Rectangle<int> graphClip() const noexcept;
+    void drawBackground (juce::Graphics&);
+    void drawGraph (juce::Graphics&);
+    void describeGraph (int pixelsPerPoint);
     void drawGrid (juce::Graphics&);
     void drawSettingsReadout (juce::Graphics&);
     void drawTrace (juce::Graphics&, const float* levels, juce::Colour colour, float thickness, bool filled);
@@ -136,6 +142,7 @@ private:
     juce::RectangleList<int> glassCover;
     bool glassCoverExact = false;
     std::array<juce::Image, 2> hatchLayers;
+    GraphLayer graphLayer;
     Areas area;
 
     std::array<std::array<juce::Rectangle<float>, 16>, 16> cellRects {};

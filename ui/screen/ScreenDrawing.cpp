@@ -76,7 +76,6 @@ juce::RectangleList<int> coveredCells (const juce::Image& image, int cell)
             cover.addWithoutMerging ({ start, y, x - start, 1 });
         }
 
-    cover.consolidate();
     return cover;
 }
 } // namespace
@@ -92,71 +91,194 @@ juce::Colour Screen::gradeColour (int grade) const noexcept
     return grade >= 3 ? palette::signalRed : grade == 2 ? palette::amber : palette::signalGreen;
 }
 
+void Screen::clipToOutline (juce::Graphics& g)
+{
+    shapePath.clear();
+    shapePath.addRoundedRectangle (0.0f, 0.0f, static_cast<float> (getWidth()), static_cast<float> (getHeight()), static_cast<float> (cornerRadius));
+    g.reduceClipRegion (shapePath);
+}
+
+juce::Rectangle<int> Screen::graphClip() const noexcept
+{
+    // The graph lies well inside the rounded corners, so a plain rectangle clip draws the same
+    // pixels; under the outline's curved clip every fill would be intersected with it line by line.
+    return { juce::roundToInt (area.graph.getX()), juce::roundToInt (area.graph.getY()),
+             juce::roundToInt (area.graph.getWidth()), juce::roundToInt (std::max (area.graph.getHeight() - 1.5f, 0.0f)) };
+}
+
+void Screen::drawBackground (juce::Graphics& g)
+{
+    const juce::Graphics::ScopedSaveState background (g);
+    clipToOutline (g);
+    g.fillAll (palette::soot);
+
+    drawGrid (g);
+
+    g.setColour (palette::lcdInk);
+    g.setFont (makePanelFont ("Medium", 11.0f));
+    g.drawText (statusText(), juce::Rectangle<float> (area.status.getX(), area.status.getY(), std::max (area.graph.getRight() - area.status.getX(), 0.0f), area.status.getHeight()),
+                juce::Justification::centredLeft, true);
+
+    if (snapshot->fftSize > 0)
+        drawSettingsReadout (g);
+}
+
+void Screen::drawGraph (juce::Graphics& g)
+{
+    const juce::Graphics::ScopedSaveState graphClipped (g);
+    g.reduceClipRegion (graphClip());
+    drawTrace (g, snapshot->ownLevelDb.data(), palette::sage.withAlpha (0.45f), 1.0f, true);
+
+    if (snapshot->focusOn && snapshot->focusSlot >= 0)
+    {
+        const auto focus = static_cast<size_t> (snapshot->focusSlot);
+        drawClashFill (g, snapshot->slotLevelDb[focus].data(), snapshot->restLevelDb.data(), snapshot->focusCoverage.data(), nullptr);
+        drawTrace (g, snapshot->restLevelDb.data(), palette::sage, 1.6f, false);
+        drawTrace (g, snapshot->slotLevelDb[focus].data(), trackColour (snapshot->focusSlot), 2.0f, false);
+        return;
+    }
+
+    for (int p = 0; p < snapshot->pairCount; ++p)
+    {
+        const auto& pair = snapshot->pairs[static_cast<size_t> (p)];
+        drawClashFill (g, snapshot->slotLevelDb[static_cast<size_t> (pair.slotA)].data(), snapshot->slotLevelDb[static_cast<size_t> (pair.slotB)].data(),
+                       pair.coverageAB.data(), pair.coverageBA.data());
+    }
+
+    for (int j = snapshot->tickedCount - 1; j >= 0; --j)
+    {
+        const int s = snapshot->tickedSlots[static_cast<size_t> (j)];
+
+        if (s >= 0 && s < tsl::kSnapshotSlots && snapshot->slotPresent[static_cast<size_t> (s)])
+            drawTrace (g, snapshot->slotLevelDb[static_cast<size_t> (s)].data(), trackColour (s), 2.0f, false);
+    }
+}
+
+void Screen::describeGraph (int pixelsPerPoint)
+{
+    // Everything drawGraph and the background under it draw from, as positions, grades and colours.
+    const auto n = static_cast<size_t> (snapshot->bandCount);
+    auto& d = graphLayer;
+    d.beginDescription();
+
+    for (const int value : { pixelsPerPoint, getWidth(), getHeight(), snapshot->bandCount })
+        d.describe (value);
+
+    d.describe (dbRange);
+
+    for (size_t k = 0; k < n; ++k)
+    {
+        d.describe (snapshot->bandCentreHz[k]);
+        d.describe (snapshot->bandLowHz[k]);
+        d.describe (snapshot->bandHighHz[k]);
+    }
+
+    const auto describeCurve = [&] (const float* levels, juce::Colour colour)
+    {
+        d.describe (colour.getARGB());
+
+        for (size_t k = 0; k < n; ++k)
+            d.describe (levelToY (levels[k]));
+    };
+
+    // A band's height counts only where it is graded, as only there is it drawn.
+    const auto describeClashes = [&] (const float* a, const float* b, const float* c1, const float* c2)
+    {
+        for (size_t k = 0; k < n; ++k)
+        {
+            const int grade = gradeOf (std::max (c2 != nullptr ? c2[k] : 0.0f, c1[k]));
+            d.describe (grade);
+
+            if (grade > 0)
+                d.describe (levelToY (std::min (a[k], b[k])));
+        }
+    };
+
+    describeCurve (snapshot->ownLevelDb.data(), palette::sage);
+
+    if (snapshot->focusOn && snapshot->focusSlot >= 0)
+    {
+        const auto focus = static_cast<size_t> (snapshot->focusSlot);
+        d.describe (-1);
+        describeClashes (snapshot->slotLevelDb[focus].data(), snapshot->restLevelDb.data(), snapshot->focusCoverage.data(), nullptr);
+        describeCurve (snapshot->restLevelDb.data(), palette::sage);
+        describeCurve (snapshot->slotLevelDb[focus].data(), trackColour (snapshot->focusSlot));
+        return;
+    }
+
+    d.describe (snapshot->pairCount);
+
+    for (int p = 0; p < snapshot->pairCount; ++p)
+    {
+        const auto& pair = snapshot->pairs[static_cast<size_t> (p)];
+        describeClashes (snapshot->slotLevelDb[static_cast<size_t> (pair.slotA)].data(), snapshot->slotLevelDb[static_cast<size_t> (pair.slotB)].data(),
+                         pair.coverageAB.data(), pair.coverageBA.data());
+    }
+
+    d.describe (snapshot->tickedCount);
+
+    for (int j = snapshot->tickedCount - 1; j >= 0; --j)
+    {
+        const int s = snapshot->tickedSlots[static_cast<size_t> (j)];
+        const bool drawn = s >= 0 && s < tsl::kSnapshotSlots && snapshot->slotPresent[static_cast<size_t> (s)];
+        d.describe (drawn ? 1 : 0);
+
+        if (drawn)
+            describeCurve (snapshot->slotLevelDb[static_cast<size_t> (s)].data(), trackColour (s));
+    }
+}
+
 void Screen::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
     const juce::Graphics::ScopedSaveState outlined (g);
-    const auto clipToOutline = [&]
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int pixelsPerPoint = juce::roundToInt (scale);
+    const bool hasGraph = snapshot->bandCount > 1;
+
+    // Where a whole number of pixels makes a point, a graph that shows what the last paint showed is
+    // copied from the pixels kept then: a stopped song, a hover or a drag between two analyses.
+    bool copyGraph = false;
+
+    if (hasGraph && pixelsPerPoint >= 1 && static_cast<float> (pixelsPerPoint) == scale)
     {
-        shapePath.clear();
-        shapePath.addRoundedRectangle (0.0f, 0.0f, w, h, static_cast<float> (cornerRadius));
-        g.reduceClipRegion (shapePath);
-    };
-
-    {
-        const juce::Graphics::ScopedSaveState background (g);
-        clipToOutline();
-        g.fillAll (palette::soot);
-
-        drawGrid (g);
-
-        g.setColour (palette::lcdInk);
-        g.setFont (makePanelFont ("Medium", 11.0f));
-        g.drawText (statusText(), juce::Rectangle<float> (area.status.getX(), area.status.getY(), std::max (area.graph.getRight() - area.status.getX(), 0.0f), area.status.getHeight()),
-                    juce::Justification::centredLeft, true);
-
-        if (snapshot->fftSize > 0)
-            drawSettingsReadout (g);
+        describeGraph (pixelsPerPoint);
+        copyGraph = graphLayer.describesSameAsBefore();
     }
 
-    if (snapshot->bandCount > 1)
+    if (copyGraph && ! graphLayer.hasPixels())
     {
-        // The graph lies well inside the rounded corners, so a plain rectangle clip draws the same
-        // pixels; under the outline's curved clip every fill would be intersected with it line by line.
-        const juce::Graphics::ScopedSaveState graphClip (g);
-        g.reduceClipRegion (juce::roundToInt (area.graph.getX()), juce::roundToInt (area.graph.getY()),
-                            juce::roundToInt (area.graph.getWidth()), juce::roundToInt (std::max (area.graph.getHeight() - 1.5f, 0.0f)));
-        drawTrace (g, snapshot->ownLevelDb.data(), palette::sage.withAlpha (0.45f), 1.0f, true);
+        juce::Graphics layer (graphLayer.pixelsToDraw (getWidth() * pixelsPerPoint, getHeight() * pixelsPerPoint));
+        layer.addTransform (juce::AffineTransform::scale (static_cast<float> (pixelsPerPoint)));
+        // The whole background, as the paint draws it: clipped to the graph first, the outline's
+        // clip would leave the graph's last column a little transparent.
+        drawBackground (layer);
+        drawGraph (layer);
+    }
 
-        if (snapshot->focusOn && snapshot->focusSlot >= 0)
-        {
-            const auto focus = static_cast<size_t> (snapshot->focusSlot);
-            drawClashFill (g, snapshot->slotLevelDb[focus].data(), snapshot->restLevelDb.data(), snapshot->focusCoverage.data(), nullptr);
-            drawTrace (g, snapshot->restLevelDb.data(), palette::sage, 1.6f, false);
-            drawTrace (g, snapshot->slotLevelDb[focus].data(), trackColour (snapshot->focusSlot), 2.0f, false);
-        }
-        else
-        {
-            for (int p = 0; p < snapshot->pairCount; ++p)
-            {
-                const auto& pair = snapshot->pairs[static_cast<size_t> (p)];
-                drawClashFill (g, snapshot->slotLevelDb[static_cast<size_t> (pair.slotA)].data(), snapshot->slotLevelDb[static_cast<size_t> (pair.slotB)].data(),
-                               pair.coverageAB.data(), pair.coverageBA.data());
-            }
+    {
+        const juce::Graphics::ScopedSaveState aroundTheGraph (g);
 
-            for (int j = snapshot->tickedCount - 1; j >= 0; --j)
-            {
-                const int s = snapshot->tickedSlots[static_cast<size_t> (j)];
+        if (copyGraph)
+            g.excludeClipRegion (graphClip());
 
-                if (s >= 0 && s < tsl::kSnapshotSlots && snapshot->slotPresent[static_cast<size_t> (s)])
-                    drawTrace (g, snapshot->slotLevelDb[static_cast<size_t> (s)].data(), trackColour (s), 2.0f, false);
-            }
-        }
+        drawBackground (g);
+    }
+
+    if (copyGraph)
+    {
+        const juce::Graphics::ScopedSaveState graphClipped (g);
+        g.reduceClipRegion (graphClip());
+        g.drawImageTransformed (graphLayer.pixels(), juce::AffineTransform::scale (1.0f / static_cast<float> (pixelsPerPoint)));
+    }
+    else if (hasGraph)
+    {
+        drawGraph (g);
     }
 
     {
         const juce::Graphics::ScopedSaveState laterElements (g);
-        clipToOutline();
+        clipToOutline (g);
 
         if (snapshot->bandCount > 1)
         {
@@ -181,7 +303,6 @@ void Screen::paint (juce::Graphics& g)
     if (glassImage.isValid())
     {
         // Resampled once per display scale, then laid on pixel for pixel.
-        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
         const int pixelsWide = juce::roundToInt (w * scale), pixelsHigh = juce::roundToInt (h * scale);
 
         if (scaledGlass.getWidth() != pixelsWide || scaledGlass.getHeight() != pixelsHigh)
@@ -192,9 +313,9 @@ void Screen::paint (juce::Graphics& g)
 
             // Where a whole number of pixels makes a screen pixel, the glass is laid only where it is
             // not fully transparent: blending a transparent pixel leaves the one beneath as it was.
-            const int cell = juce::roundToInt (scale);
-            glassCoverExact = cell >= 1 && static_cast<float> (cell) == scale && pixelsWide == getWidth() * cell && pixelsHigh == getHeight() * cell;
-            glassCover = glassCoverExact ? coveredCells (scaledGlass, cell) : juce::RectangleList<int>();
+            glassCoverExact = pixelsPerPoint >= 1 && static_cast<float> (pixelsPerPoint) == scale
+                              && pixelsWide == getWidth() * pixelsPerPoint && pixelsHigh == getHeight() * pixelsPerPoint;
+            glassCover = glassCoverExact ? coveredCells (scaledGlass, pixelsPerPoint) : juce::RectangleList<int>();
         }
 
         // The cover is a list of rectangles, cheap to intersect with the plain clip the paint
@@ -204,7 +325,7 @@ void Screen::paint (juce::Graphics& g)
         if (glassCoverExact)
             g.reduceClipRegion (glassCover);
 
-        clipToOutline();
+        clipToOutline (g);
 
         g.drawImageTransformed (scaledGlass, juce::AffineTransform::scale (w / static_cast<float> (pixelsWide), h / static_cast<float> (pixelsHigh)));
     }
