@@ -2,7 +2,11 @@
 // timer work (track table, rows, the screen's copy of the analysis) and the
 // paint of what that tick invalidates: the screen's area, with the panel
 // behind it since the screen is not opaque, and the sixteen track strips,
-// whose levels move on every tick. At 1x and at 2x (a display at 200 %).
+// whose levels move on every tick. Every tick brings a new analysis, as the
+// busiest ticks of a playing song do (about two in three: the analysis is
+// published every 30 ms or more, the panel refreshes every 33 ms; a tick
+// without one copies the graph it drew before). At 1x and at 2x (a display
+// at 200 %).
 #include "ui/TessaloomEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -12,8 +16,10 @@
 namespace
 {
 constexpr double kRate = 48000.0;
-// One block per tick, a hop of the analysis at STANDARD.
+// A hop of the analysis at STANDARD. Two go by per tick, so that every tick
+// brings a new analysis (one is published at most every 30 ms of audio).
 constexpr int kBlock = 1200;
+constexpr int kHopsPerTick = 2;
 
 void PanelRefreshTick (benchmark::State& state)
 {
@@ -61,23 +67,30 @@ void PanelRefreshTick (benchmark::State& state)
     juce::Image image (juce::Image::RGB, editor.getWidth() * scale, editor.getHeight() * scale, true);
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> sum (2, kBlock);
-    float gain = 1.0f;
+    // Levels that move on every hop, as a playing song's do; steady ones would leave
+    // the graph still, and the screen would copy it instead of drawing it.
+    juce::Random levels (1);
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        gain = gain > 0.5f ? 0.4f : 1.0f;
-        sum.clear();
-        for (size_t t = 0; t < taps.size(); ++t)
+
+        for (int hop = 0; hop < kHopsPerTick; ++hop)
         {
-            auto block = audio[t];
-            block.applyGain (gain);
-            taps[t]->processBlock (block, midi);
-            for (int c = 0; c < 2; ++c)
-                sum.addFrom (c, 0, block, c, 0, kBlock);
+            const float gain = 0.2f + 0.8f * levels.nextFloat();
+            sum.clear();
+            for (size_t t = 0; t < taps.size(); ++t)
+            {
+                auto block = audio[t];
+                block.applyGain (gain);
+                taps[t]->processBlock (block, midi);
+                for (int c = 0; c < 2; ++c)
+                    sum.addFrom (c, 0, block, c, 0, kBlock);
+            }
+            analyzer.processBlock (sum, midi);
+            analyzer.runHop();
         }
-        analyzer.processBlock (sum, midi);
-        analyzer.runHop();
+
         state.ResumeTiming();
 
         panel.refresh();
