@@ -267,8 +267,10 @@ TEST (ScreenDrawing, AGraphShowingTheSameIsCopiedToTheSamePixelsAndAnyChangeRedr
             arrangeClashes (f);
             f.screen.update (f.tracks);
             const auto first = render (f.screen, scale);
-            const auto kept = render (f.screen, scale);  // the graph's pixels are kept from here
+            const auto repeated = render (f.screen, scale);
+            const auto kept = render (f.screen, scale);   // the graph's pixels are kept from here
             const auto copied = render (f.screen, scale); // and copied from here
+            ASSERT_EQ (differingPixels (first, repeated), 0) << scale;
             ASSERT_EQ (differingPixels (first, kept), 0) << scale;
             ASSERT_EQ (differingPixels (first, copied), 0) << scale;
 

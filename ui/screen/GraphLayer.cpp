@@ -28,9 +28,13 @@ void GraphLayer::describe (float value)
 bool GraphLayer::describesSameAsBefore()
 {
     if (description == kept)
+    {
+        ++repeated;
         return true;
+    }
 
     description.swap (kept);
+    repeated = 0;
     pixelsValid = false;
     return false;
 }

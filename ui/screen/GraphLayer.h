@@ -35,6 +35,9 @@ public:
         this one is kept in its place and the pixels are forgotten. */
     bool describesSameAsBefore();
 
+    /** How many paints in a row, before this one, described the same. */
+    int repeats() const noexcept { return repeated; }
+
     /** Whether the pixels show the description kept. */
     bool hasPixels() const noexcept { return pixelsValid; }
 
@@ -47,6 +50,7 @@ public:
 private:
     std::vector<uint32_t> description, kept;
     juce::Image image;
+    int repeated = 0;
     bool pixelsValid = false;
 };
 

@@ -236,14 +236,16 @@ void Screen::paint (juce::Graphics& g)
     const int pixelsPerPoint = juce::roundToInt (scale);
     const bool hasGraph = snapshot->bandCount > 1;
 
-    // Where a whole number of pixels makes a point, a graph that shows what the last paint showed is
-    // copied from the pixels kept then: a stopped song, a hover or a drag between two analyses.
+    // Where a whole number of pixels makes a point, a graph that the last two paints showed too is
+    // kept and then copied: a stopped song, hovers and drags between two analyses. A single repeat,
+    // as when a panel tick finds no new analysis on a playing song, is drawn again, since keeping
+    // the pixels would cost more than it saves before the next analysis.
     bool copyGraph = false;
 
     if (hasGraph && pixelsPerPoint >= 1 && static_cast<float> (pixelsPerPoint) == scale)
     {
         describeGraph (pixelsPerPoint);
-        copyGraph = graphLayer.describesSameAsBefore();
+        copyGraph = graphLayer.describesSameAsBefore() && (graphLayer.hasPixels() || graphLayer.repeats() >= 2);
     }
 
     if (copyGraph && ! graphLayer.hasPixels())
