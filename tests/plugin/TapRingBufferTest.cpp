@@ -111,6 +111,7 @@ TEST (TapRingBuffer, ConcurrentReadsThatSucceedAreNeverTorn)
     constexpr uint64_t totalFrames = 6'000'000;
     std::atomic<bool> done { false };
     std::atomic<int> torn { 0 };
+    std::atomic<int> readersRunning { 0 };
     std::atomic<long> successes { 0 };
 
     std::thread writer ([&]
@@ -119,7 +120,12 @@ TEST (TapRingBuffer, ConcurrentReadsThatSucceedAreNeverTorn)
         uint64_t frame = 0;
         int block = 1;
 
-        while (frame < totalFrames)
+        // The writer alone can fill the frames in a few milliseconds, so it waits for the readers
+        // and goes on until some of their reads have succeeded (or far past the frames asked for).
+        while (readersRunning.load() < 3)
+            std::this_thread::yield();
+
+        while (frame < totalFrames || (successes.load() < 1000 && frame < 40 * totalFrames))
         {
             block = block % 3989 + 97; // 97 .. 4085 frames, varying
 
@@ -142,6 +148,7 @@ TEST (TapRingBuffer, ConcurrentReadsThatSucceedAreNeverTorn)
         readers.emplace_back ([&, r]
         {
             std::vector<float> left (2048), right (2048);
+            ++readersRunning;
 
             while (! done)
             {
