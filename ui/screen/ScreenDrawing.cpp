@@ -234,7 +234,7 @@ void Screen::paint (juce::Graphics& g)
     const juce::Graphics::ScopedSaveState outlined (g);
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int pixelsPerPoint = juce::roundToInt (scale);
-    const bool hasGraph = snapshot->bandCount > 1;
+    const bool hasGraph = snapshot->bandCount > 1 && getWidth() > 0 && getHeight() > 0;
 
     // Where a whole number of pixels makes a point, a graph that the last two paints showed too is
     // kept and then copied: a stopped song, hovers and drags between two analyses. A single repeat,
