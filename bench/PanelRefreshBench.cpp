@@ -5,8 +5,8 @@
 // whose levels move on every tick. Every tick brings a new analysis, as the
 // busiest ticks of a playing song do (about two in three: the analysis is
 // published every 30 ms or more, the panel refreshes every 33 ms; a tick
-// without one copies the graph it drew before). At 1x and at 2x (a display
-// at 200 %).
+// without one draws the same graph again). At 1x and at 2x (a display at
+// 200 %).
 #include "ui/TessaloomEditor.h"
 
 #include <benchmark/benchmark.h>

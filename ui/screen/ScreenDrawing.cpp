@@ -234,6 +234,7 @@ void Screen::paint (juce::Graphics& g)
     const juce::Graphics::ScopedSaveState outlined (g);
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int pixelsPerPoint = juce::roundToInt (scale);
+    const bool wholePixels = pixelsPerPoint >= 1 && static_cast<float> (pixelsPerPoint) == scale;
     const bool hasGraph = snapshot->bandCount > 1 && getWidth() > 0 && getHeight() > 0;
 
     // Where a whole number of pixels makes a point, a graph that the last two paints showed too is
@@ -242,7 +243,7 @@ void Screen::paint (juce::Graphics& g)
     // the pixels would cost more than it saves before the next analysis.
     bool copyGraph = false;
 
-    if (hasGraph && pixelsPerPoint >= 1 && static_cast<float> (pixelsPerPoint) == scale)
+    if (hasGraph && wholePixels)
     {
         describeGraph (pixelsPerPoint);
         copyGraph = graphLayer.describesSameAsBefore() && (graphLayer.hasPixels() || graphLayer.repeats() >= 2);
@@ -315,8 +316,7 @@ void Screen::paint (juce::Graphics& g)
 
             // Where a whole number of pixels makes a screen pixel, the glass is laid only where it is
             // not fully transparent: blending a transparent pixel leaves the one beneath as it was.
-            glassCoverExact = pixelsPerPoint >= 1 && static_cast<float> (pixelsPerPoint) == scale
-                              && pixelsWide == getWidth() * pixelsPerPoint && pixelsHigh == getHeight() * pixelsPerPoint;
+            glassCoverExact = wholePixels && pixelsWide == getWidth() * pixelsPerPoint && pixelsHigh == getHeight() * pixelsPerPoint;
             glassCover = glassCoverExact ? coveredCells (scaledGlass, pixelsPerPoint) : juce::RectangleList<int>();
         }
 
