@@ -1,12 +1,14 @@
-// One refresh tick of the analyzer face with sixteen live taps: the panel's
-// timer work (track table, rows, the screen's copy of the analysis) and the
-// paint of what that tick invalidates: the screen's area, with the panel
-// behind it since the screen is not opaque, and the sixteen track strips,
-// whose levels move on every tick. Every tick brings a new analysis, as the
-// busiest ticks of a playing song do (about two in three: the analysis is
-// published every 30 ms or more, the panel refreshes every 33 ms; a tick
-// without one draws the same graph again). At 1x and at 2x (a display at
-// 200 %).
+// What one refresh tick of the analyzer face with sixteen live taps costs
+// the host's message thread: the panel's timer work (track table, rows, the
+// screen's copy of the analysis, handed to the screen's own thread) and the
+// paint of what that tick invalidates: the screen's area, composed from the
+// frame the screen's thread drew, with the panel behind it since the screen
+// is not opaque, and the sixteen track strips, whose levels move on every
+// tick. Every tick brings a new analysis, as the busiest ticks of a playing
+// song do (the analysis is published every 30 ms or more, the panel
+// refreshes every 33 ms). The wait for the frame is not counted: the message
+// thread does other work meanwhile. At 1x, 1.5x and 2x (displays at 100, 150
+// and 200 %).
 #include "ui/TessaloomEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +25,7 @@ constexpr int kHopsPerTick = 2;
 
 void PanelRefreshTick (benchmark::State& state)
 {
-    const auto scale = static_cast<int> (state.range (0));
+    const auto scale = static_cast<float> (state.range (0)) / 100.0f;
     std::vector<std::unique_ptr<TessaloomProcessor>> taps;
     std::vector<juce::AudioBuffer<float>> audio;
 
@@ -58,13 +60,15 @@ void PanelRefreshTick (benchmark::State& state)
     tsl::ui::TessaloomEditor editor (analyzer);
     auto& panel = editor.getPanel();
     panel.setTransform ({});
+    panel.getScreen().setDrawnOffThread (true);
     editor.setSize (panel.getWidth(), panel.getHeight());
 
     juce::RectangleList<int> invalidated (panel.getScreen().getBounds());
     for (int row = 0; row < 16; ++row)
         invalidated.add (panel.getTrackStrip (row).getBounds());
 
-    juce::Image image (juce::Image::RGB, editor.getWidth() * scale, editor.getHeight() * scale, true);
+    juce::Image image (juce::Image::RGB, juce::roundToInt (static_cast<float> (editor.getWidth()) * scale),
+                       juce::roundToInt (static_cast<float> (editor.getHeight()) * scale), true);
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> sum (2, kBlock);
     // Levels that move on every hop, as a playing song's do; steady ones would leave
@@ -92,10 +96,13 @@ void PanelRefreshTick (benchmark::State& state)
         }
 
         state.ResumeTiming();
-
         panel.refresh();
+        state.PauseTiming();
+        panel.getScreen().waitForFrame();
+        state.ResumeTiming();
+
         juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (static_cast<float> (scale)));
+        g.addTransform (juce::AffineTransform::scale (scale));
         g.reduceClipRegion (invalidated);
         editor.paintEntireComponent (g, true);
         benchmark::DoNotOptimize (image.getPixelData());
@@ -103,4 +110,4 @@ void PanelRefreshTick (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (PanelRefreshTick)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (PanelRefreshTick)->ArgName ("percent")->Arg (100)->Arg (150)->Arg (200)->Unit (benchmark::kMillisecond);

@@ -1,16 +1,22 @@
-// One paint of a busy analysis screen: 8 ticked tracks, 28 pairs, 8 flagged
-// bands, 241 bands at 1/24 octave, from a real analysis of an 8-track song,
-// with FOCUS off and on, and with AUDITION held during a hand drag; into an
-// ARGB image at 1x (904 x 476) and at 2x (1808 x 952, a display at 200 %).
-// Every paint follows a new analysis, as while a song plays (each level a
-// twentieth of a dB away from the last paint's), except in mode 3, which
-// repaints an unchanged analysis (a stopped song, or a hover between two
-// analyses). The "layers" runs paint the same screen with parts of the
-// analysis left out, to show what each part costs.
+// A busy analysis screen: 8 ticked tracks, 28 pairs, 8 flagged bands, 241
+// bands at 1/24 octave, from a real analysis of an 8-track song, with FOCUS
+// off and on, and with AUDITION held during a hand drag. Every drawing
+// follows a new analysis, as while a song plays (each level a twentieth of a
+// dB away from the last one's).
+//
+// ScreenPaint: one paint of the whole screen into an ARGB image at 1x
+// (904 x 476) and 2x (1808 x 952, a display at 200 %); the "layers" runs
+// paint the same screen with parts of the analysis left out, to show what
+// each part costs. ScreenFrameDrawing: the screen's own thread drawing a new
+// analysis into a frame, from the request to the finished frame.
+// ScreenFrameComposition: the message thread's paint once that frame is
+// ready, into an RGB image as a window's. ScreenHoverMove: a mouse move over
+// the graph, with the paint of the hover readout's old and new places.
 #include "plugin/ParameterChoices.h"
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/OfflineAnalysis.h"
 #include "ui/screen/Screen.h"
+#include "ui/screen/ScreenPainter.h"
 
 #include "LoopedSong.h"
 
@@ -122,52 +128,155 @@ juce::MouseEvent mouseAt (juce::Component& c, float x, float downX, bool dragged
              1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time(), { downX, 200.0f }, juce::Time(), 1, dragged };
 }
 
-/** range(0): scale 1 or 2; range(1): 0 FOCUS off, 1 FOCUS on, 2 AUDITION held during a hand drag,
-    3 FOCUS off and the analysis unchanged since the last paint; range(2): layers. */
-void ScreenPaint (benchmark::State& state)
+/** A screen showing the song, its first flagged band selected and the mouse over the graph. */
+struct BusyScreen
 {
-    const auto scale = static_cast<int> (state.range (0));
-    const auto mode = state.range (1);
-    const auto snapshot = busySnapshot (mode == 1, static_cast<Layers> (state.range (2)));
-    const auto stepOn = nextStep (*snapshot);
-    BenchHost host (*snapshot);
-    tsl::ui::Screen screen (host);
-    const auto tracks = benchTracks();
-    screen.setSize (904, 476);
-    screen.update (tracks);
-    screen.selectFlagged (analysedSong (false).flagged[0]);
-    screen.mouseMove (mouseAt (screen, 400.0f, 400.0f, false));
-
-    if (mode == 2)
+    /** mode: 0 FOCUS off, 1 FOCUS on, 2 AUDITION held during a hand drag. */
+    BusyScreen (int64_t mode, Layers layers, bool offThread)
+        : snapshot (busySnapshot (mode == 1, layers)), stepOn (nextStep (*snapshot)), host (*snapshot)
     {
-        host.auditionHeld = true;
-        screen.mouseDown (mouseAt (screen, 200.0f, 200.0f, false));
-        screen.mouseDrag (mouseAt (screen, 350.0f, 200.0f, true));
+        screen.setSize (904, 476);
+        screen.setDrawnOffThread (offThread);
+        screen.update (tracks);
+        screen.selectFlagged (analysedSong (false).flagged[0]);
+        screen.mouseMove (mouseAt (screen, 400.0f, 400.0f, false));
+
+        if (mode == 2)
+        {
+            host.auditionHeld = true;
+            screen.mouseDown (mouseAt (screen, 200.0f, 200.0f, false));
+            screen.mouseDrag (mouseAt (screen, 350.0f, 200.0f, true));
+        }
     }
 
-    juce::Image image (juce::Image::ARGB, 904 * scale, 476 * scale, true);
-    state.counters["pairs"] = snapshot->pairCount;
-    state.counters["flagged"] = snapshot->flaggedCount;
-    state.counters["bands"] = snapshot->bandCount;
-
-    for (auto _ : state)
+    /** The next analysis, as the panel's tick hands it over. */
+    void nextAnalysis()
     {
-        if (mode != 3)
-            host.snapshot = host.snapshot == snapshot.get() ? stepOn.get() : snapshot.get();
-
+        host.snapshot = host.snapshot == snapshot.get() ? stepOn.get() : snapshot.get();
         screen.update (tracks);
+    }
+
+    void paint (juce::Image& image, float scale, const juce::RectangleList<int>& area)
+    {
         juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (static_cast<float> (scale)));
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (area);
         screen.paintEntireComponent (g, true);
         benchmark::DoNotOptimize (image.getPixelData());
     }
+
+    const std::unique_ptr<AnalysisSnapshot> snapshot, stepOn;
+    BenchHost host;
+    const tsl::ui::TrackTable tracks = benchTracks();
+    tsl::ui::Screen screen { host };
+};
+
+juce::Image imageFor (juce::Image::PixelFormat format, float scale)
+{
+    return { format, juce::roundToInt (904.0f * scale), juce::roundToInt (476.0f * scale), true };
+}
+
+/** range(0): scale in percent; range(1): mode (see BusyScreen); range(2): layers. */
+void ScreenPaint (benchmark::State& state)
+{
+    const auto scale = static_cast<float> (state.range (0)) / 100.0f;
+    BusyScreen busy (state.range (1), static_cast<Layers> (state.range (2)), false);
+    auto image = imageFor (juce::Image::ARGB, scale);
+    state.counters["pairs"] = busy.snapshot->pairCount;
+    state.counters["flagged"] = busy.snapshot->flaggedCount;
+    state.counters["bands"] = busy.snapshot->bandCount;
+
+    for (auto _ : state)
+    {
+        busy.nextAnalysis();
+        busy.paint (image, scale, juce::Rectangle<int> (904, 476));
+    }
+}
+
+/** range(0): scale in percent; range(1): mode. Real time: the drawing is on another thread. */
+void ScreenFrameDrawing (benchmark::State& state)
+{
+    const auto scale = static_cast<float> (state.range (0)) / 100.0f;
+    BusyScreen busy (state.range (1), everything, true);
+    auto image = imageFor (juce::Image::RGB, scale);
+    busy.paint (image, scale, juce::Rectangle<int> (904, 476)); // learns the scale
+
+    for (auto _ : state)
+    {
+        busy.nextAnalysis();
+        busy.screen.waitForFrame();
+    }
+}
+
+/** range(0): scale in percent; range(1): mode. */
+void ScreenFrameComposition (benchmark::State& state)
+{
+    const auto scale = static_cast<float> (state.range (0)) / 100.0f;
+    BusyScreen busy (state.range (1), everything, true);
+    auto image = imageFor (juce::Image::RGB, scale);
+    busy.paint (image, scale, juce::Rectangle<int> (904, 476));
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        busy.nextAnalysis();
+        busy.screen.waitForFrame();
+        state.ResumeTiming();
+        busy.paint (image, scale, juce::Rectangle<int> (904, 476));
+    }
+
+    state.counters["composed"] = busy.screen.showedFrame() ? 1 : 0;
+}
+
+/** range(0): scale in percent. The mouse steps across the graph and back. */
+void ScreenHoverMove (benchmark::State& state)
+{
+    const auto scale = static_cast<float> (state.range (0)) / 100.0f;
+    BusyScreen busy (0, everything, true);
+    auto image = imageFor (juce::Image::RGB, scale);
+    busy.paint (image, scale, juce::Rectangle<int> (904, 476));
+    busy.screen.waitForFrame();
+    busy.paint (image, scale, juce::Rectangle<int> (904, 476));
+    float x = 100.0f, step = 3.0f;
+
+    for (auto _ : state)
+    {
+        // What the move invalidates: the readout where it was and where it goes.
+        juce::RectangleList<int> area;
+        const auto addOverlay = [&]
+        {
+            for (const auto& r : tsl::ui::ScreenPainter::overlayArea (busy.screen.state()))
+                area.add (r.getSmallestIntegerContainer().expanded (2));
+        };
+
+        addOverlay();
+        x += step;
+        step = x > 600.0f || x < 100.0f ? -step : step;
+        busy.screen.mouseMove (mouseAt (busy.screen, x, x, false));
+        addOverlay();
+        busy.paint (image, scale, area);
+    }
+
+    state.counters["composed"] = busy.screen.showedFrame() ? 1 : 0;
 }
 } // namespace
 
 BENCHMARK (ScreenPaint)
-    ->ArgNames ({ "scale", "mode", "layers" })
-    ->Args ({ 1, 0, everything })->Args ({ 1, 1, everything })->Args ({ 1, 2, everything })->Args ({ 1, 3, everything })
-    ->Args ({ 2, 0, everything })->Args ({ 2, 1, everything })->Args ({ 2, 2, everything })->Args ({ 2, 3, everything })
-    ->Args ({ 1, 0, frameOnly })->Args ({ 1, 0, withCurves })->Args ({ 1, 0, withClashes })
-    ->Args ({ 2, 0, frameOnly })->Args ({ 2, 0, withCurves })->Args ({ 2, 0, withClashes })
+    ->ArgNames ({ "percent", "mode", "layers" })
+    ->Args ({ 100, 0, everything })->Args ({ 100, 1, everything })->Args ({ 100, 2, everything })
+    ->Args ({ 200, 0, everything })->Args ({ 200, 1, everything })->Args ({ 200, 2, everything })
+    ->Args ({ 100, 0, frameOnly })->Args ({ 100, 0, withCurves })->Args ({ 100, 0, withClashes })
+    ->Args ({ 200, 0, frameOnly })->Args ({ 200, 0, withCurves })->Args ({ 200, 0, withClashes })
     ->Unit (benchmark::kMillisecond);
+
+BENCHMARK (ScreenFrameDrawing)
+    ->ArgNames ({ "percent", "mode" })
+    ->Args ({ 100, 0 })->Args ({ 150, 0 })->Args ({ 200, 0 })->Args ({ 100, 1 })->Args ({ 200, 1 })
+    ->UseRealTime()->Unit (benchmark::kMillisecond);
+
+BENCHMARK (ScreenFrameComposition)
+    ->ArgNames ({ "percent", "mode" })
+    ->Args ({ 100, 0 })->Args ({ 150, 0 })->Args ({ 200, 0 })->Args ({ 80, 0 })
+    ->Unit (benchmark::kMillisecond);
+
+BENCHMARK (ScreenHoverMove)->ArgName ("percent")->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);

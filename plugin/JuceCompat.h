@@ -23,6 +23,18 @@ inline juce::String trackName (const juce::AudioProcessor::TrackProperties& prop
 }
 #endif
 
+/** A typeface that the message thread and the screen's drawing thread may use at once. JUCE 7's
+    typefaces load glyphs into shared tables on first use, unguarded, so they are wrapped in one
+    that lets a single thread in at a time; JUCE 8's typefaces are left as they are. */
+#if JUCE_MAJOR_VERSION >= 8
+inline juce::Typeface::Ptr threadSafeTypeface (juce::Typeface::Ptr typeface)
+{
+    return typeface;
+}
+#else
+juce::Typeface::Ptr threadSafeTypeface (juce::Typeface::Ptr typeface);
+#endif
+
 /** A font by family, style and height, with the framework's defaults for everything else. */
 inline juce::Font makeFont (const juce::String& family, const juce::String& style, float height)
 {

@@ -1,6 +1,7 @@
 #include "ui/EmbeddedTypefaces.h"
 
 #include "BinaryData.h"
+#include "plugin/JuceCompat.h"
 
 namespace tsl::ui::embedded
 {
@@ -8,7 +9,7 @@ namespace
 {
 juce::Typeface::Ptr create (const char* data, int size)
 {
-    return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+    return juce_compat::threadSafeTypeface (juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size)));
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "ui/HelpTexts.h"
 #include "ui/PanelImages.h"
 #include "ui/Palette.h"
+#include "ui/WindowVisibility.h"
 
 namespace tsl::ui
 {
@@ -282,6 +283,11 @@ void Panel::auditionReleased()
 
 void Panel::timerCallback()
 {
+    // Nobody sees a hidden window: it is neither refreshed nor drawn, and the analysis runs on.
+    if (! isOnScreen (*this))
+        return;
+
+    screen.setDrawnOffThread (true);
     refresh();
 }
 

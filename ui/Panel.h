@@ -28,7 +28,8 @@ namespace tsl::ui
     (controls, screen, help readout, track list and keys) or the small tap
     face (name, colour, meter, trim). It follows the "role" parameter, writes
     only parameters, the processor's ticked list, RESET and AUDITION and the
-    registry's trim requests, and refreshes itself every 33 ms.
+    registry's trim requests, and refreshes itself every 33 ms while anyone can
+    see it. On a window its screen is drawn on the screen's own thread.
 
     [message thread]
 */

@@ -2,6 +2,8 @@
 
 #include "ui/EmbeddedTypefaces.h"
 
+#include "plugin/JuceCompat.h"
+
 namespace tsl::ui
 {
 
@@ -24,7 +26,8 @@ juce::Typeface::Ptr PanelLookAndFeel::getTypefaceForFont (const juce::Font& font
     if (auto face = embedded::typefaceFor (font.getTypefaceName(), font.getTypefaceStyle()))
         return face;
 
-    return juce::LookAndFeel_V4::getTypefaceForFont (font);
+    // The screen's own thread draws text too.
+    return juce_compat::threadSafeTypeface (juce::LookAndFeel_V4::getTypefaceForFont (font));
 }
 
 } // namespace tsl::ui

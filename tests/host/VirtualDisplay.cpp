@@ -151,6 +151,19 @@ void VirtualDisplay::click (juce::Point<int> screenPosition, bool withShift)
     XSync (d, False);
 }
 
+void VirtualDisplay::setMapped (void* nativeWindow, bool mapped)
+{
+    auto* d = xDisplay (display);
+    const auto window = reinterpret_cast<Window> (nativeWindow);
+
+    if (mapped)
+        XMapWindow (d, window);
+    else
+        XUnmapWindow (d, window);
+
+    XSync (d, False);
+}
+
 double VirtualDisplay::meanBrightness (juce::Rectangle<int> area) const
 {
     auto* d = xDisplay (display);

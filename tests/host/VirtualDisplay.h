@@ -24,6 +24,9 @@ public:
     /** A left click at a screen position, with Shift held through it when asked. */
     void click (juce::Point<int> screenPosition, bool withShift);
 
+    /** Maps or unmaps a native window, as a host hides its plug-in window without closing it. */
+    void setMapped (void* nativeWindow, bool mapped);
+
     /** The mean brightness (0 to 255) of a screen area as the server shows it. */
     double meanBrightness (juce::Rectangle<int> screenArea) const;
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <dlfcn.h>
 #include <memory>
 #include <vector>
 
@@ -127,6 +128,13 @@ public:
     }
 
     juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+
+    /** Hides or shows the host's window around the view, leaving the editor open. */
+    void setMapped (bool mapped)
+    {
+        if (auto* peer = frame.getPeer())
+            VirtualDisplay::running()->setMapped (peer->getNativeHandle(), mapped);
+    }
     juce::Rectangle<int> screenBounds() const { return editor->getScreenBounds(); }
     bool hasSize (int w, int h) const { return editor->getWidth() == w && editor->getHeight() == h; }
 
@@ -152,6 +160,32 @@ private:
     juce::Component frame;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
+
+/** How much the plug-in's screens have drawn: paints on the message thread and frames on the
+    screen's own thread, as the loaded module counts them. */
+struct ScreenActivity
+{
+    int64_t paints = -1, frames = -1;
+};
+
+ScreenActivity screenActivity()
+{
+    using Reader = void (*) (int64_t*, int64_t*);
+    static const auto read = []
+    {
+        const auto binary = juce::File (juce::SystemStats::getEnvironmentVariable ("TESSALOOM_VST3_BUNDLE", {}))
+                                .getChildFile ("Contents/x86_64-linux/Tessaloom.so");
+        void* module = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
+        return module != nullptr ? reinterpret_cast<Reader> (dlsym (module, "tessaloomScreenActivity")) : nullptr;
+    }();
+
+    ScreenActivity activity;
+
+    if (read != nullptr)
+        read (&activity.paints, &activity.frames);
+
+    return activity;
+}
 
 int width (const layout::Box& b) { return static_cast<int> (b.w); }
 int height (const layout::Box& b) { return static_cast<int> (b.h); }
@@ -284,4 +318,31 @@ TEST_F (EditorWindow, ClosingTheAnalyzerEditorStopsALatchedAudition)
     window.reset();
     EXPECT_TRUE (pumpUntil ([&] { return audio->analyzerPeak.load() == 0.0f; }, 2000)) << "closing the editor ends the audition";
     EXPECT_TRUE (audio->analyzerClean.load());
+}
+
+TEST_F (EditorWindow, AWindowTheHostHidesIsNeitherRefreshedNorDrawnUntilShownAgain)
+{
+    PluginWindow window (*analyzer);
+    ASSERT_NE (window.getEditor(), nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return window.hasSize (width (layout::analyzerFace), height (layout::analyzerFace)) && window.showsPanel(); }));
+    ASSERT_GE (screenActivity().frames, 0) << "the plug-in module tells how much it drew";
+
+    // Shown: the analysis of the playing taps is drawn on the screen's thread and painted.
+    const auto shown = screenActivity();
+    EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > shown.frames + 3 && screenActivity().paints > shown.paints + 3; }, 3000));
+
+    // The host unmaps its window and keeps the editor: after a frame already on its way, nothing.
+    window.setMapped (false);
+    pump (300);
+    const auto hidden = screenActivity();
+    pump (2000);
+    const auto later = screenActivity();
+    EXPECT_EQ (later.frames, hidden.frames) << "frames drawn while hidden";
+    EXPECT_EQ (later.paints, hidden.paints) << "paints while hidden";
+    EXPECT_GT (audio->blocks.load(), 0);
+
+    // Shown again: drawing resumes at the next refreshes.
+    window.setMapped (true);
+    EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > later.frames && screenActivity().paints > later.paints; }, 1000))
+        << "drawing resumed";
 }

@@ -276,7 +276,7 @@ TEST (PanelWithAnalysis, WorstTicksTheClashingPairLowerSlotFirst)
     };
     EXPECT_GE (slotOf (a), 0);
     EXPECT_LT (slotOf (a), slotOf (b));
-    EXPECT_FALSE (panel.getScreen().isBandSelected());
+    EXPECT_FALSE (panel.getScreen().state().bandSelected);
 }
 } // namespace
 

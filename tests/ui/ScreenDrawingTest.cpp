@@ -1,10 +1,11 @@
 #include "ScreenFixture.h"
+#include "SyntheticMouse.h"
 
 #include "ui/Palette.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <functional>
 
 /** Renders of the screen checked by pixels at places the drawing's formulas fix. */
 namespace
@@ -40,10 +41,10 @@ TEST (ScreenDrawing, TickedTracksAreDrawnInTheirColoursWhereTheyPlay)
     ScreenFixture f;
     arrangeTwoTracks (f);
     f.refresh();
-    const float x = f.screen.frequencyToX (f.snapshot->bandCentreHz[30]);
-    EXPECT_TRUE (near (pixel (f.image, x, f.screen.levelToY (-24.0f)), trackColour (0)));
-    EXPECT_TRUE (near (pixel (f.image, x, f.screen.levelToY (-36.0f)), trackColour (1)));
-    EXPECT_FALSE (near (pixel (f.image, x, f.screen.levelToY (-30.0f)), trackColour (0)));
+    const float x = f.screen.state().frequencyToX (f.snapshot->bandCentreHz[30]);
+    EXPECT_TRUE (near (pixel (f.image, x, f.screen.state().levelToY (-24.0f)), trackColour (0)));
+    EXPECT_TRUE (near (pixel (f.image, x, f.screen.state().levelToY (-36.0f)), trackColour (1)));
+    EXPECT_FALSE (near (pixel (f.image, x, f.screen.state().levelToY (-30.0f)), trackColour (0)));
 }
 
 TEST (ScreenDrawing, DisplayRangeMovesTheCurve)
@@ -68,9 +69,9 @@ TEST (ScreenDrawing, HatchingFillsAFlaggedRunAndNothingBeyondIt)
         pair.coverageAB[static_cast<size_t> (k)] = 0.9f; // grade 3: masking
     f.refresh();
 
-    const float inside0 = f.screen.frequencyToX (f.snapshot->bandLowHz[20]) + 2.0f;
-    const float inside1 = f.screen.frequencyToX (f.snapshot->bandHighHz[30]) - 2.0f;
-    const float y = f.screen.levelToY (-50.0f); // under the lower curve (-36 dB)
+    const float inside0 = f.screen.state().frequencyToX (f.snapshot->bandLowHz[20]) + 2.0f;
+    const float inside1 = f.screen.state().frequencyToX (f.snapshot->bandHighHz[30]) - 2.0f;
+    const float y = f.screen.state().levelToY (-50.0f); // under the lower curve (-36 dB)
     const auto reddish = [&] (float from, float to)
     {
         int count = 0;
@@ -85,7 +86,7 @@ TEST (ScreenDrawing, HatchingFillsAFlaggedRunAndNothingBeyondIt)
     EXPECT_GT (reddish (inside0, inside1), 10) << "hatch and fill inside the run";
     EXPECT_EQ (reddish (60.0f, inside0 - 8.0f), 0) << "nothing left of it";
     EXPECT_EQ (reddish (inside1 + 8.0f, 640.0f), 0) << "nothing right of it";
-    const auto between = pixel (f.image, f.screen.frequencyToX (f.snapshot->bandCentreHz[25]), f.screen.levelToY (-30.0f));
+    const auto between = pixel (f.image, f.screen.state().frequencyToX (f.snapshot->bandCentreHz[25]), f.screen.state().levelToY (-30.0f));
     EXPECT_LT (between.getRed(), between.getGreen() + 30) << "above the lower of the two curves stays clear";
 }
 
@@ -98,8 +99,8 @@ TEST (ScreenDrawing, HeatStripCellsInTheirGradeColours)
     pair.coverageBA[25] = 0.6f; // grade 2: full height
     pair.coverageAB[40] = 0.8f; // grade 3
     f.refresh();
-    const auto& strip = f.screen.areas().heatStrip;
-    const auto centreX = [&] (int k) { return f.screen.frequencyToX (f.snapshot->bandCentreHz[static_cast<size_t> (k)]); };
+    const auto& strip = f.screen.state().area.heatStrip;
+    const auto centreX = [&] (int k) { return f.screen.state().frequencyToX (f.snapshot->bandCentreHz[static_cast<size_t> (k)]); };
 
     EXPECT_TRUE (near (pixel (f.image, centreX (10), strip.getY() + 1), palette::signalGreen));
     EXPECT_TRUE (near (pixel (f.image, centreX (10), strip.getY() + 5), palette::graphite));
@@ -192,14 +193,19 @@ TEST (ScreenDrawing, ATagAtTheLeftEdgeStartsTwoPixelsIn)
 }
 
 /** Pixels in which two renders of the same size differ. */
-int differingPixels (const juce::Image& a, const juce::Image& b)
+/** The largest difference of any channel of any pixel; both images of one size. */
+int largestDifference (const juce::Image& a, const juce::Image& b)
 {
     const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
-    int count = 0;
+    int largest = 0;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-            count += std::memcmp (pa.getPixelPointer (x, y), pb.getPixelPointer (x, y), static_cast<size_t> (pa.pixelStride)) != 0 ? 1 : 0;
-    return count;
+        {
+            const auto p = pa.getPixelColour (x, y), q = pb.getPixelColour (x, y);
+            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+        }
+    return largest;
 }
 
 /** Three tracks, two graded runs between slots 0 and 1, one between 1 and 2. */
@@ -229,10 +235,43 @@ void arrangeClashes (ScreenFixture& f)
         s.pairs[1].coverageAB[k] = 0.3f; // grade 1
 }
 
-juce::Image render (juce::Component& c, float scale) { return c.createComponentSnapshot (c.getLocalBounds(), true, scale); }
-
-TEST (ScreenDrawing, AGraphShowingTheSameIsCopiedToTheSamePixelsAndAnyChangeRedrawsIt)
+/** A paint at a display's scale, the same across and down, as in a window. */
+juce::Image render (juce::Component& c, float scale)
 {
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (static_cast<float> (c.getWidth()) * scale),
+                       juce::roundToInt (static_cast<float> (c.getHeight()) * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    c.paintEntireComponent (g, true);
+    return image;
+}
+
+/** The screen's frame as a paint composes it, once the drawing thread has drawn the state at this scale. */
+juce::Image composed (tsl::ui::Screen& screen, float scale)
+{
+    render (screen, scale); // learns the scale, asks for a frame at it
+    EXPECT_TRUE (screen.waitForFrame());
+    auto image = render (screen, scale);
+    EXPECT_TRUE (screen.showedFrame()) << scale << "x";
+    return image;
+}
+
+/** One paint of the whole screen from the same state and mouse. */
+juce::Image direct (ScreenFixture& f, float scale, const std::function<void (tsl::ui::Screen&)>& mouse)
+{
+    tsl::ui::Screen fresh (f.host);
+    fresh.setSize (f.screen.getWidth(), f.screen.getHeight());
+    fresh.update (f.tracks);
+    fresh.selectFlagged (f.snapshot->flagged[0]);
+    mouse (fresh);
+    return render (fresh, scale);
+}
+
+TEST (ScreenDrawing, AComposedFrameShowsWhatOnePaintOfTheSameStateShows)
+{
+    using synthetic_mouse::event;
+    using synthetic_mouse::held;
+
     struct Change
     {
         const char* what;
@@ -258,30 +297,61 @@ TEST (ScreenDrawing, AGraphShowingTheSameIsCopiedToTheSamePixelsAndAnyChangeRedr
               for (size_t k = 5; k < 25; ++k)
                   s.focusCoverage[k] = 0.8f;
           } },
+        { "the bands are laid out anew", [] (ScreenFixture& f)
+          {
+              auto& s = *f.snapshot;
+              s.bandCount = 30;
+              for (size_t k = 0; k < 30; ++k)
+              {
+                  s.bandLowHz[k] = 20.0f * std::exp2 (static_cast<float> (k) / 3.0f);
+                  s.bandHighHz[k] = 20.0f * std::exp2 (static_cast<float> (k + 1) / 3.0f);
+                  s.bandCentreHz[k] = std::sqrt (s.bandLowHz[k] * s.bandHighHz[k]);
+              }
+          } },
+        { "the screen is resized", [] (ScreenFixture& f) { f.screen.setSize (800, 430); } },
     };
 
-    for (const float scale : { 1.0f, 2.0f })
-        for (const auto& change : changes)
-        {
-            ScreenFixture f;
-            arrangeClashes (f);
-            f.screen.update (f.tracks);
-            const auto first = render (f.screen, scale);
-            const auto repeated = render (f.screen, scale);
-            const auto kept = render (f.screen, scale);   // the graph's pixels are kept from here
-            const auto copied = render (f.screen, scale); // and copied from here
-            ASSERT_EQ (differingPixels (first, repeated), 0) << scale;
-            ASSERT_EQ (differingPixels (first, kept), 0) << scale;
-            ASSERT_EQ (differingPixels (first, copied), 0) << scale;
+    const std::vector<std::pair<const char*, std::function<void (tsl::ui::Screen&)>>> mice {
+        { "hovering", [] (tsl::ui::Screen& s) { s.mouseMove (event (s, { 420.0f, 200.0f }, { 420.0f, 200.0f }, {})); } },
+        { "dragging a band by hand", [] (tsl::ui::Screen& s)
+          {
+              synthetic_mouse::press (s, { 150.0f, 200.0f });
+              s.mouseDrag (event (s, { 330.0f, 210.0f }, { 150.0f, 200.0f }, held(), 1, true));
+          } },
+    };
 
-            change.apply (f);
-            f.screen.update (f.tracks);
-            const auto changed = render (f.screen, scale);
+    // Each change under one of the two gestures in turn, at every scale.
+    for (const float scale : { 1.0f, 1.25f, 1.5f, 2.0f, 0.8f })
+        for (size_t c = 0; c < changes.size(); ++c)
+            {
+                const auto& change = changes[c];
+                const auto& [gesture, mouse] = mice[(c + static_cast<size_t> (scale * 4.0f)) % mice.size()];
+                ScreenFixture f;
+                arrangeClashes (f);
+                f.addFlagged (0, 1, 100.0f, 200.0f, 3);
+                f.screen.setDrawnOffThread (true);
+                f.screen.update (f.tracks);
+                f.screen.selectFlagged (f.snapshot->flagged[0]);
+                mouse (f.screen);
+                composed (f.screen, scale);
 
-            tsl::ui::Screen fresh (f.host);
-            fresh.setSize (f.screen.getWidth(), f.screen.getHeight());
-            fresh.update (f.tracks);
-            EXPECT_EQ (differingPixels (changed, render (fresh, scale)), 0) << change.what << " at " << scale << "x";
-        }
+                change.apply (f);
+                f.screen.update (f.tracks);
+                const auto shown = composed (f.screen, scale);
+                ASSERT_LE (largestDifference (shown, direct (f, scale, mouse)), 2) << change.what << ", " << gesture << ", at " << scale << "x";
+            }
+}
+
+TEST (ScreenDrawing, AFrameFollowsTheDisplayScaleThereAndBack)
+{
+    ScreenFixture f;
+    arrangeClashes (f);
+    f.addFlagged (0, 1, 100.0f, 200.0f, 3);
+    f.screen.setDrawnOffThread (true);
+    f.screen.update (f.tracks);
+    f.screen.selectFlagged (f.snapshot->flagged[0]);
+
+    for (const float scale : { 2.0f, 1.5f, 2.0f })
+        EXPECT_LE (largestDifference (composed (f.screen, scale), direct (f, scale, [] (tsl::ui::Screen&) {})), 2) << scale << "x";
 }
 } // namespace

@@ -23,7 +23,7 @@ float f0 (float x)
 TEST (ScreenGeometry, AreasAndAxesOnThePanel)
 {
     ScreenFixture f;
-    const auto& a = f.screen.areas();
+    const auto& a = f.screen.state().area;
     EXPECT_EQ (a.graph, juce::Rectangle<float> (46, 36, 604, 356));
     EXPECT_EQ (a.heatStrip, juce::Rectangle<float> (46, 396, 604, 7));
     EXPECT_EQ (a.pairsPanel, juce::Rectangle<float> (666, 32, 226, 434));
@@ -31,16 +31,16 @@ TEST (ScreenGeometry, AreasAndAxesOnThePanel)
     EXPECT_EQ (a.flagged, juce::Rectangle<float> (666, 238, 226, 228));
     EXPECT_EQ (a.hint, juce::Rectangle<float> (14, 432, 636, 36));
 
-    EXPECT_FLOAT_EQ (f.screen.frequencyToX (20.0f), 46.0f);
-    EXPECT_FLOAT_EQ (f.screen.frequencyToX (20480.0f), 650.0f);
-    EXPECT_FLOAT_EQ (f.screen.frequencyToX (640.0f), 46.0f + 302.0f);
-    EXPECT_FLOAT_EQ (f.screen.frequencyToX (5.0f), 46.0f) << "below 20 Hz: the left edge";
-    EXPECT_NEAR (f.screen.xToFrequency (f.screen.frequencyToX (1234.0f)), 1234.0f, 0.01f);
-    EXPECT_FLOAT_EQ (f.screen.xToFrequency (2000.0f), 20480.0f);
-    EXPECT_FLOAT_EQ (f.screen.levelToY (0.0f), 36.0f);
-    EXPECT_FLOAT_EQ (f.screen.levelToY (6.0f), 36.0f);
-    EXPECT_FLOAT_EQ (f.screen.levelToY (-36.0f), 36.0f + 178.0f);
-    EXPECT_FLOAT_EQ (f.screen.levelToY (-200.0f), 392.0f);
+    EXPECT_FLOAT_EQ (f.screen.state().frequencyToX (20.0f), 46.0f);
+    EXPECT_FLOAT_EQ (f.screen.state().frequencyToX (20480.0f), 650.0f);
+    EXPECT_FLOAT_EQ (f.screen.state().frequencyToX (640.0f), 46.0f + 302.0f);
+    EXPECT_FLOAT_EQ (f.screen.state().frequencyToX (5.0f), 46.0f) << "below 20 Hz: the left edge";
+    EXPECT_NEAR (f.screen.state().xToFrequency (f.screen.state().frequencyToX (1234.0f)), 1234.0f, 0.01f);
+    EXPECT_FLOAT_EQ (f.screen.state().xToFrequency (2000.0f), 20480.0f);
+    EXPECT_FLOAT_EQ (f.screen.state().levelToY (0.0f), 36.0f);
+    EXPECT_FLOAT_EQ (f.screen.state().levelToY (6.0f), 36.0f);
+    EXPECT_FLOAT_EQ (f.screen.state().levelToY (-36.0f), 36.0f + 178.0f);
+    EXPECT_FLOAT_EQ (f.screen.state().levelToY (-200.0f), 392.0f);
 }
 
 TEST (ScreenGeometry, LevelRangeFollowsTheDisplayRangeParameter)
@@ -50,7 +50,7 @@ TEST (ScreenGeometry, LevelRangeFollowsTheDisplayRangeParameter)
     {
         f.processor.setParamPlain ("drange", static_cast<float> (index));
         f.refresh();
-        EXPECT_EQ (f.screen.getDbRange(), range);
+        EXPECT_EQ (f.screen.state().dbRange, range);
     }
 }
 
@@ -76,12 +76,12 @@ TEST_P (ScreenTexts, ChosenFromTheSnapshotAndTheSelection)
     ScreenFixture f;
     GetParam().arrange (f);
     f.refresh();
-    EXPECT_EQ (f.screen.statusText(), GetParam().status);
-    EXPECT_EQ (f.screen.messageBox().first, GetParam().messageTitle);
-    EXPECT_EQ (f.screen.hintText().first, GetParam().hint);
-    EXPECT_EQ (f.screen.hintText().second, GetParam().hintBright);
-    EXPECT_EQ (f.screen.flaggedEmptyText(), GetParam().flaggedEmpty);
-    EXPECT_EQ (f.screen.badgeText(), GetParam().badge);
+    EXPECT_EQ (f.screen.state().statusText(), GetParam().status);
+    EXPECT_EQ (f.screen.state().messageBox().first, GetParam().messageTitle);
+    EXPECT_EQ (f.screen.state().hintText().first, GetParam().hint);
+    EXPECT_EQ (f.screen.state().hintText().second, GetParam().hintBright);
+    EXPECT_EQ (f.screen.state().flaggedEmptyText(), GetParam().flaggedEmpty);
+    EXPECT_EQ (f.screen.state().badgeText(), GetParam().badge);
     f.processor.auditionHeld = false;
 }
 
@@ -147,8 +147,8 @@ TEST (ScreenTexts, HandBandHintAndBandText)
     EXPECT_EQ (f.screen.bandText(), "Full range");
     mouse::drag (f.screen, { xAt (250.0f), 200 }, { xAt (315.0f), 200 });
     EXPECT_EQ (f.screen.bandText(), "250 to 315 Hz");
-    EXPECT_EQ (f.screen.hintText().first, "Band 250 to 315 Hz selected by hand. Hold AUDITION to hear the ticked tracks in it. Double-click to clear.");
-    EXPECT_EQ (tsl::ui::Screen::matrixEmptyText(), "Every pair of tracks appears here once two taps are running.");
+    EXPECT_EQ (f.screen.state().hintText().first, "Band 250 to 315 Hz selected by hand. Hold AUDITION to hear the ticked tracks in it. Double-click to clear.");
+    EXPECT_EQ (tsl::ui::ScreenState::matrixEmptyText(), "Every pair of tracks appears here once two taps are running.");
 }
 
 //==============================================================================
@@ -192,10 +192,10 @@ TEST_P (ScreenGestures, LeaveTheSelectionAndTheProcessorAsExpected)
     GetParam().gesture (f);
 
     const auto& e = GetParam().expected;
-    EXPECT_EQ (f.screen.isBandSelected(), e.selected);
-    EXPECT_EQ (f.screen.isBandByHand(), e.byHand);
-    EXPECT_NEAR (f.screen.getSelectedLowHz(), e.lowHz, e.lowHz * 1e-4f);
-    EXPECT_NEAR (f.screen.getSelectedHighHz(), e.highHz, e.highHz * 1e-4f);
+    EXPECT_EQ (f.screen.state().bandSelected, e.selected);
+    EXPECT_EQ (f.screen.state().bandByHand, e.byHand);
+    EXPECT_NEAR (f.screen.state().selectedLowHz, e.lowHz, e.lowHz * 1e-4f);
+    EXPECT_NEAR (f.screen.state().selectedHighHz, e.highHz, e.highHz * 1e-4f);
     EXPECT_NEAR (f.processor.auditionLowHz.load(), e.lowHz, e.lowHz * 1e-4f);
     EXPECT_NEAR (f.processor.auditionHighHz.load(), e.highHz, e.highHz * 1e-4f);
     EXPECT_EQ (f.processor.auditionA.load(), e.a);
@@ -272,8 +272,38 @@ TEST (ScreenGestureDetails, DragStaysADragOnceBeyondFivePixels)
     f.screen.mouseDrag (mouse::event (f.screen, { 210, 200 }, { 200, 200 }, mouse::held(), 1, true));
     f.screen.mouseDrag (mouse::event (f.screen, { 202, 200 }, { 200, 200 }, mouse::held(), 1, true));
     mouse::release (f.screen, { 202, 200 }, { 200, 200 });
-    EXPECT_TRUE (f.screen.isBandByHand());
-    EXPECT_NEAR (f.screen.getSelectedHighHz(), f.screen.xToFrequency (202.0f), 0.01f);
+    EXPECT_TRUE (f.screen.state().bandByHand);
+    EXPECT_NEAR (f.screen.state().selectedHighHz, f.screen.state().xToFrequency (202.0f), 0.01f);
+}
+
+TEST (ScreenGestureDetails, AClickSelectsWhatTheFrameOnTheDisplayShows)
+{
+    ScreenFixture f;
+    arrangeGestureScene (f);
+    f.screen.setDrawnOffThread (true);
+    f.refresh();
+    ASSERT_TRUE (f.screen.waitForFrame());
+    f.refresh();
+    ASSERT_TRUE (f.screen.showedFrame());
+    const auto row = f.screen.rowRect (0).getCentre();
+    const auto tag = f.screen.tagRect (0).getCentre();
+
+    // A new analysis lists the two the other way round; its frame is not on the display yet.
+    std::swap (f.snapshot->flagged[0], f.snapshot->flagged[1]);
+    f.screen.update (f.tracks);
+    mouse::click (f.screen, row);
+    EXPECT_EQ (f.processor.auditionA.load(), 104u) << "the row the user saw: T4 under T1";
+    EXPECT_FLOAT_EQ (f.processor.auditionLowHz.load(), 400.0f);
+
+    mouse::click (f.screen, tag);
+    EXPECT_EQ (f.processor.auditionA.load(), 104u) << "the tag the user saw";
+
+    // Once the new frame is on the display, the same place is the other entry.
+    ASSERT_TRUE (f.screen.waitForFrame());
+    f.refresh();
+    mouse::click (f.screen, row);
+    EXPECT_EQ (f.processor.auditionA.load(), 106u);
+    EXPECT_FLOAT_EQ (f.processor.auditionLowHz.load(), 600.0f);
 }
 
 TEST (ScreenGestureDetails, FlagTagsAreClickable)
@@ -292,7 +322,7 @@ TEST (ScreenGestureDetails, SeventeenTapsListSixteen)
     for (int slot = 0; slot < 17; ++slot)
         f.addTracks ({ slot });
     f.refresh();
-    EXPECT_EQ (f.screen.getListedCount(), 16);
+    EXPECT_EQ (f.screen.state().listedCount, 16);
     EXPECT_EQ (f.screen.getMatrixSize(), 16);
     EXPECT_NEAR (f.screen.cellRect (0, 1).getWidth(), 8.5625f, 1e-5f);
 }

@@ -2,7 +2,8 @@
 
 #include "tools/cli/CliError.h"
 #include "ui/PanelLayout.h"
-#include "ui/screen/Screen.h"
+#include "ui/screen/ScreenPainter.h"
+#include "ui/screen/ScreenState.h"
 
 #include <algorithm>
 
@@ -56,14 +57,20 @@ juce::Image drawScreenPicture (const AnalysisReport& report, int selected, int s
         }
 
     OfflineScreenHost host (report);
-    ui::Screen screen (host);
-    screen.setSize (static_cast<int> (ui::layout::screen.w), static_cast<int> (ui::layout::screen.h));
-    screen.update (tracks);
+    ui::ScreenState state;
+    state.setSize (static_cast<int> (ui::layout::screen.w), static_cast<int> (ui::layout::screen.h));
+    state.read (host, tracks);
 
     if (selected > 0)
-        screen.selectFlagged (snapshot.flagged[static_cast<size_t> (selected - 1)]);
+        state.selectFlagged (snapshot.flagged[static_cast<size_t> (selected - 1)]);
 
-    return screen.createComponentSnapshot (screen.getLocalBounds(), true, static_cast<float> (scale));
+    juce::Image picture (juce::Image::ARGB, state.width * scale, state.height * scale, true);
+    juce::Graphics g (picture);
+    g.addTransform (juce::AffineTransform::scale (static_cast<float> (scale)));
+    ui::ScreenPainter painter;
+    ui::ScreenHits hits;
+    painter.paint (g, state, hits);
+    return picture;
 }
 
 void writePngAtomically (const juce::String& path, const juce::Image& image)

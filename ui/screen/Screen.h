@@ -1,15 +1,15 @@
 #pragma once
 
-#include "ui/PanelLookAndFeel.h"
 #include "ui/TrackInfo.h"
-#include "ui/screen/GraphLayer.h"
+#include "ui/screen/ScreenFrame.h"
 #include "ui/screen/ScreenHost.h"
-
-#include "engine/AnalysisSnapshot.h"
+#include "ui/screen/ScreenPainter.h"
+#include "ui/screen/ScreenRenderer.h"
+#include "ui/screen/ScreenState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -17,83 +17,62 @@ namespace tsl::ui
 {
 
 /**
-    The analyzer's LCD screen: the spectrum graph with the clash regions, the
-    heat strip, flag tags, the pairs matrix and the ranked FLAGGED list. It
-    draws from its own copy of the published analysis, taken once per panel
-    tick, turns gestures into a band selection and a ticked pair for the
-    analyzer, and tells the panel which help belongs under the mouse.
+    The analyzer's LCD screen as a component: it keeps the screen's state,
+    turns gestures into a band selection and a ticked pair for the analyzer,
+    and tells the panel which help belongs under the mouse.
+
+    Drawn in one of two ways. On its own (offscreen, or until switched), every
+    paint draws the whole screen. With the drawing thread switched on, that
+    thread draws each new state into a frame at the device's own scale, and a
+    paint only copies the newest finished frame and draws the overlay that
+    follows the mouse, with the glass laid again over it. What a click hits
+    is then what the frame on screen shows.
 
     [message thread]
 */
-class Screen : public juce::Component
+class Screen : public juce::Component,
+               private juce::AsyncUpdater
 {
 public:
     explicit Screen (ScreenHost& host);
     ~Screen() override;
 
-    /** The rounded corners' radius; inside them every pixel is painted opaquely. */
-    static constexpr int cornerRadius = 7;
+    static constexpr int cornerRadius = ScreenPainter::cornerRadius;
 
-    /** Copies the published analysis and the track table, reads the level range and repaints. */
+    /** Copies the published analysis and the track table and reads the settings shown;
+        draws again only when something shown changed. */
     void update (const TrackTable& newTracks);
+
+    /** Switches the drawing thread on or off. Off, every paint draws the whole screen. */
+    void setDrawnOffThread (bool shouldDrawOffThread);
+    bool isDrawnOffThread() const noexcept { return renderer != nullptr && offThread; }
+
+    /** Whether the last paint copied a frame of the drawing thread rather than drawing the screen. */
+    bool showedFrame() const noexcept { return shownFromFrame; }
+
+    /** Blocks until the drawing thread has drawn everything asked of it; for tests and benchmarks. */
+    bool waitForFrame (int timeoutMs = 2000);
 
     void selectFlagged (const tsl::FlaggedBand& flagged);
     void clearBand();
 
     /** The analysed pair that clashes most, as owner identities; false when none scores above 0. */
-    bool worstPair (uint64_t& a, uint64_t& b) const;
+    bool worstPair (uint64_t& a, uint64_t& b) const { return current.worstPair (a, b); }
+    juce::String bandText() const { return current.bandText(); }
 
-    /** The selected band ("250 to 315 Hz"), or "Full range". */
-    juce::String bandText() const;
+    /** What the screen shows now, whatever frame is on the display. */
+    const ScreenState& state() const noexcept { return current; }
 
-    float frequencyToX (float hz) const noexcept;
-    float xToFrequency (float x) const noexcept;
-    float levelToY (float levelDb) const noexcept;
+    /** Hit rectangles of what is on the display. */
+    juce::Rectangle<float> cellRect (int row, int column) const noexcept { return shownHits().cellRects[static_cast<size_t> (row)][static_cast<size_t> (column)]; }
+    juce::Rectangle<float> rowRect (int i) const noexcept { return shownHits().rowRects[static_cast<size_t> (i)]; }
+    juce::Rectangle<float> tagRect (int i) const noexcept { return shownHits().tagRects[static_cast<size_t> (i)]; }
+    int getMatrixSize() const noexcept { return shownHits().matrixSize; }
+    int getTagCount() const noexcept { return shownHits().tagCount; }
 
-    /** The colour of a slot's track; the rest is drawn in sage. */
-    juce::Colour trackColour (int slot) const noexcept;
-    juce::String trackLabel (int slot) const;
-
-    //==============================================================================
-    // The texts the screen shows, chosen from its copy and its selection.
-
-    juce::String statusText() const;
-    /** Empty title: no message box. */
-    std::pair<juce::String, juce::String> messageBox() const;
-    /** The hint, and whether it is shown bright (an advice sentence) rather than dim. */
-    std::pair<juce::String, bool> hintText() const;
-    juce::String flaggedEmptyText() const;
-    static juce::String matrixEmptyText();
-    /** Empty while AUDITION is not held. */
-    juce::String badgeText() const;
-
-    /** The flagged entry that matches the selection by flag: its index, or -1. */
-    int matchingFlagged() const;
-
-    //==============================================================================
-    struct Areas
-    {
-        juce::Rectangle<float> status, graph, heatStrip, pairsPanel, matrix, flagged, hint;
-    };
-
-    const Areas& areas() const noexcept { return area; }
-    float getDbRange() const noexcept { return dbRange; }
-    int getListedCount() const noexcept { return listedCount; }
-    const tsl::AnalysisSnapshot& getSnapshot() const noexcept { return *snapshot; }
-
-    bool isBandSelected() const noexcept { return bandSelected; }
-    bool isBandByHand() const noexcept { return bandByHand; }
-    uint64_t getSelectedMasked() const noexcept { return selectedMasked; }
-    uint64_t getSelectedMasker() const noexcept { return selectedMasker; }
-    float getSelectedLowHz() const noexcept { return selectedLowHz; }
-    float getSelectedHighHz() const noexcept { return selectedHighHz; }
-
-    /** Hit rectangles of what was last drawn. */
-    juce::Rectangle<float> cellRect (int row, int column) const noexcept { return cellRects[static_cast<size_t> (row)][static_cast<size_t> (column)]; }
-    juce::Rectangle<float> rowRect (int i) const noexcept { return rowRects[static_cast<size_t> (i)]; }
-    juce::Rectangle<float> tagRect (int i) const noexcept { return tagRects[static_cast<size_t> (i)]; }
-    int getMatrixSize() const noexcept { return matrixSize; }
-    int getTagCount() const noexcept { return tagCount; }
+    /** Paints and drawn frames since the process started, across every screen. */
+    static int64_t paintsSoFar() noexcept { return paints.load(); }
+    static int64_t framesSoFar() noexcept { return frames.load(); }
 
     /** Title and text of the help under the mouse. */
     std::function<void (const juce::String&, const juce::String&)> onHelp;
@@ -109,65 +88,33 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    // Drawing (ScreenDrawing.cpp).
-    void clipToOutline (juce::Graphics&);
-    juce::Rectangle<int> graphClip() const noexcept;
-    void drawBackground (juce::Graphics&);
-    void drawGraph (juce::Graphics&);
-    void describeGraph (int pixelsPerPoint);
-    void drawGrid (juce::Graphics&);
-    void drawSettingsReadout (juce::Graphics&);
-    void drawTrace (juce::Graphics&, const float* levels, juce::Colour colour, float thickness, bool filled);
-    void drawClashFill (juce::Graphics&, const float* a, const float* b, const float* c1, const float* c2);
-    void drawHeatStrip (juce::Graphics&);
-    void drawBandShading (juce::Graphics&);
-    void drawFlagTags (juce::Graphics&);
-    void drawBadge (juce::Graphics&);
-    void drawHoverReadout (juce::Graphics&);
-    void drawMessageBox (juce::Graphics&, const juce::String& title, const juce::String& text);
-    void drawRightColumn (juce::Graphics&);
-    const juce::Image& hatchLayer (int grade, juce::Graphics&);
-    int gradeOf (float coverage) const noexcept;
-    juce::Colour gradeColour (int grade) const noexcept;
-    bool matches (const tsl::FlaggedBand& flagged) const noexcept;
-    uint64_t ownerOf (int slot) const noexcept;
+    void handleAsyncUpdate() override;
+
+    /** Something a frame shows changed: asks for a frame, or repaints. */
+    void changed();
+    /** The hover or the drag moved: repaints where the overlay was and is. */
+    void overlayMoved (const juce::RectangleList<float>& before);
+
+    FrameGeometry geometryOf (juce::Graphics&) const;
+    void compose (juce::Graphics&, const ScreenFrame&);
+    void selectBand (float lowHz, float highHz, uint64_t masked, uint64_t masker);
+    void selectShownFlagged (int index);
+
+    const ScreenState& shownState() const noexcept { return shownFromFrame ? frame->state : current; }
+    const ScreenHits& shownHits() const noexcept { return shownFromFrame ? frame->hits : directHits; }
 
     ScreenHost& host;
-    std::unique_ptr<tsl::AnalysisSnapshot> snapshot;
-    TrackTable tracks;
-    std::array<int, 16> listedSlots {};
-    int listedCount = 0;
-    float dbRange = 72.0f;
-    juce::Image glassImage, scaledGlass;
-    juce::RectangleList<int> glassCover;
-    bool glassCoverExact = false;
-    std::array<juce::Image, 2> hatchLayers;
-    GraphLayer graphLayer;
-    Areas area;
+    ScreenState current;
+    ScreenPainter painter;
+    ScreenHits directHits;
 
-    std::array<std::array<juce::Rectangle<float>, 16>, 16> cellRects {};
-    std::array<juce::Rectangle<float>, 8> rowRects {};
-    std::array<juce::Rectangle<float>, 8> tagRects {};
-    int matrixSize = 0;
-    int tagCount = 0;
+    std::unique_ptr<ScreenRenderer> renderer;
+    std::unique_ptr<ScreenFrame> frame;
+    FrameGeometry lastGeometry;
+    bool offThread = false;
+    bool shownFromFrame = false;
 
-    bool bandSelected = false;
-    bool bandByHand = false;
-    uint64_t selectedMasked = 0;
-    uint64_t selectedMasker = 0;
-    float selectedLowHz = 0.0f;
-    float selectedHighHz = 0.0f;
-
-    bool dragging = false;
-    float dragStartX = 0.0f;
-    float dragCurrentX = 0.0f;
-    juce::Point<float> hoverPos { -1.0f, -1.0f };
-
-    // Reused by every paint so that drawing allocates no path storage in steady state.
-    juce::Path tracePath, regionPath, sharedPath, shapePath;
-    std::array<juce::Path, 2> edgePaths;
-
-    juce::SharedResourcePointer<PanelLookAndFeel> look;
+    static inline std::atomic<int64_t> paints { 0 }, frames { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Screen)
 };

@@ -1,7 +1,8 @@
-#include "ui/screen/Screen.h"
+#include "ui/screen/ScreenPainter.h"
 
 #include "ui/PanelDrawing.h"
 #include "ui/PanelFonts.h"
+#include "ui/PanelImages.h"
 #include "ui/Palette.h"
 #include "ui/screen/AdviceSentences.h"
 #include "ui/screen/ValueFormatting.h"
@@ -34,6 +35,12 @@ constexpr std::array<int, 4> bandDivisions { 3, 6, 12, 24 };
 juce::Rectangle<int> rounded (juce::Rectangle<float> r)
 {
     return { juce::roundToInt (r.getX()), juce::roundToInt (r.getY()), juce::roundToInt (r.getWidth()), juce::roundToInt (r.getHeight()) };
+}
+
+/** A ticked slot whose track the analysis has: its curve and readout row are drawn. */
+bool isDrawnTrack (const ScreenState& s, int slot)
+{
+    return slot >= 0 && slot < tsl::kSnapshotSlots && s.snapshot->slotPresent[static_cast<size_t> (slot)];
 }
 
 bool isMajorFrequency (float hz)
@@ -80,260 +87,191 @@ juce::RectangleList<int> coveredCells (const juce::Image& image, int cell)
 }
 } // namespace
 
-int Screen::gradeOf (float coverage) const noexcept
-{
-    const auto& t = snapshot->gradeThreshold;
-    return coverage >= t[2] ? 3 : coverage >= t[1] ? 2 : coverage >= t[0] ? 1 : 0;
-}
-
-juce::Colour Screen::gradeColour (int grade) const noexcept
-{
-    return grade >= 3 ? palette::signalRed : grade == 2 ? palette::amber : palette::signalGreen;
-}
-
-void Screen::clipToOutline (juce::Graphics& g)
+void ScreenPainter::clipToOutline (juce::Graphics& g, const ScreenState& s)
 {
     shapePath.clear();
-    shapePath.addRoundedRectangle (0.0f, 0.0f, static_cast<float> (getWidth()), static_cast<float> (getHeight()), static_cast<float> (cornerRadius));
+    shapePath.addRoundedRectangle (0.0f, 0.0f, static_cast<float> (s.width), static_cast<float> (s.height), static_cast<float> (cornerRadius));
     g.reduceClipRegion (shapePath);
 }
 
-juce::Rectangle<int> Screen::graphClip() const noexcept
+juce::Rectangle<int> ScreenPainter::graphClip (const ScreenState& s) noexcept
 {
     // The graph lies well inside the rounded corners, so a plain rectangle clip draws the same
     // pixels; under the outline's curved clip every fill would be intersected with it line by line.
-    return { juce::roundToInt (area.graph.getX()), juce::roundToInt (area.graph.getY()),
-             juce::roundToInt (area.graph.getWidth()), juce::roundToInt (std::max (area.graph.getHeight() - 1.5f, 0.0f)) };
+    return { juce::roundToInt (s.area.graph.getX()), juce::roundToInt (s.area.graph.getY()),
+             juce::roundToInt (s.area.graph.getWidth()), juce::roundToInt (std::max (s.area.graph.getHeight() - 1.5f, 0.0f)) };
 }
 
-void Screen::drawBackground (juce::Graphics& g)
+void ScreenPainter::drawBackground (juce::Graphics& g, const ScreenState& s)
 {
     const juce::Graphics::ScopedSaveState background (g);
-    clipToOutline (g);
+    clipToOutline (g, s);
     g.fillAll (palette::soot);
 
-    drawGrid (g);
+    drawGrid (g, s);
 
     g.setColour (palette::lcdInk);
     g.setFont (makePanelFont ("Medium", 11.0f));
-    g.drawText (statusText(), juce::Rectangle<float> (area.status.getX(), area.status.getY(), std::max (area.graph.getRight() - area.status.getX(), 0.0f), area.status.getHeight()),
+    g.drawText (s.statusText(), juce::Rectangle<float> (s.area.status.getX(), s.area.status.getY(), std::max (s.area.graph.getRight() - s.area.status.getX(), 0.0f), s.area.status.getHeight()),
                 juce::Justification::centredLeft, true);
 
-    if (snapshot->fftSize > 0)
-        drawSettingsReadout (g);
+    if (s.snapshot->fftSize > 0)
+        drawSettingsReadout (g, s);
 }
 
-void Screen::drawGraph (juce::Graphics& g)
+void ScreenPainter::drawGraph (juce::Graphics& g, const ScreenState& s)
 {
     const juce::Graphics::ScopedSaveState graphClipped (g);
-    g.reduceClipRegion (graphClip());
-    drawTrace (g, snapshot->ownLevelDb.data(), palette::sage.withAlpha (0.45f), 1.0f, true);
+    g.reduceClipRegion (graphClip (s));
+    drawTrace (g, s, s.snapshot->ownLevelDb.data(), palette::sage.withAlpha (0.45f), 1.0f, true);
 
-    if (snapshot->focusOn && snapshot->focusSlot >= 0)
+    if (s.snapshot->focusOn && s.snapshot->focusSlot >= 0)
     {
-        const auto focus = static_cast<size_t> (snapshot->focusSlot);
-        drawClashFill (g, snapshot->slotLevelDb[focus].data(), snapshot->restLevelDb.data(), snapshot->focusCoverage.data(), nullptr);
-        drawTrace (g, snapshot->restLevelDb.data(), palette::sage, 1.6f, false);
-        drawTrace (g, snapshot->slotLevelDb[focus].data(), trackColour (snapshot->focusSlot), 2.0f, false);
+        const auto focus = static_cast<size_t> (s.snapshot->focusSlot);
+        drawClashFill (g, s, s.snapshot->slotLevelDb[focus].data(), s.snapshot->restLevelDb.data(), s.snapshot->focusCoverage.data(), nullptr);
+        drawTrace (g, s, s.snapshot->restLevelDb.data(), palette::sage, 1.6f, false);
+        drawTrace (g, s, s.snapshot->slotLevelDb[focus].data(), s.trackColour (s.snapshot->focusSlot), 2.0f, false);
         return;
     }
 
-    for (int p = 0; p < snapshot->pairCount; ++p)
+    for (int p = 0; p < s.snapshot->pairCount; ++p)
     {
-        const auto& pair = snapshot->pairs[static_cast<size_t> (p)];
-        drawClashFill (g, snapshot->slotLevelDb[static_cast<size_t> (pair.slotA)].data(), snapshot->slotLevelDb[static_cast<size_t> (pair.slotB)].data(),
+        const auto& pair = s.snapshot->pairs[static_cast<size_t> (p)];
+        drawClashFill (g, s, s.snapshot->slotLevelDb[static_cast<size_t> (pair.slotA)].data(), s.snapshot->slotLevelDb[static_cast<size_t> (pair.slotB)].data(),
                        pair.coverageAB.data(), pair.coverageBA.data());
     }
 
-    for (int j = snapshot->tickedCount - 1; j >= 0; --j)
+    for (int j = s.snapshot->tickedCount - 1; j >= 0; --j)
     {
-        const int s = snapshot->tickedSlots[static_cast<size_t> (j)];
+        const int slot = s.snapshot->tickedSlots[static_cast<size_t> (j)];
 
-        if (s >= 0 && s < tsl::kSnapshotSlots && snapshot->slotPresent[static_cast<size_t> (s)])
-            drawTrace (g, snapshot->slotLevelDb[static_cast<size_t> (s)].data(), trackColour (s), 2.0f, false);
+        if (isDrawnTrack (s, slot))
+            drawTrace (g, s, s.snapshot->slotLevelDb[static_cast<size_t> (slot)].data(), s.trackColour (slot), 2.0f, false);
     }
 }
 
-void Screen::describeGraph (int pixelsPerPoint)
+ScreenPainter::ScreenPainter() : glassImage (loadPanelImage ("screen_glass")) {}
+
+void ScreenPainter::paint (juce::Graphics& g, const ScreenState& s, ScreenHits& hits)
 {
-    // Everything drawGraph and the background under it draw from, as positions, grades and colours.
-    const auto n = static_cast<size_t> (snapshot->bandCount);
-    auto& d = graphLayer;
-    d.beginDescription();
+    paintUnderGlass (g, s, hits);
+    paintOverlay (g, s);
+    paintGlass (g, s);
+}
 
-    for (const int value : { pixelsPerPoint, getWidth(), getHeight(), snapshot->bandCount })
-        d.describe (value);
+void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& s, ScreenHits& hits)
+{
+    hits.tagCount = 0;
+    drawBackground (g, s);
 
-    d.describe (dbRange);
+    if (s.snapshot->bandCount > 1 && s.width > 0 && s.height > 0)
+        drawGraph (g, s);
 
-    for (size_t k = 0; k < n; ++k)
+    const juce::Graphics::ScopedSaveState laterElements (g);
+    clipToOutline (g, s);
+
+    if (s.snapshot->bandCount > 1)
     {
-        d.describe (snapshot->bandCentreHz[k]);
-        d.describe (snapshot->bandLowHz[k]);
-        d.describe (snapshot->bandHighHz[k]);
+        drawHeatStrip (g, s);
+
+        if (s.bandSelected && ! s.dragging)
+            drawBandShading (g, s, s.selectedLowHz, s.selectedHighHz);
+
+        drawFlagTags (g, s, hits);
+        drawBadge (g, s);
     }
 
-    const auto describeCurve = [&] (const float* levels, juce::Colour colour)
-    {
-        d.describe (colour.getARGB());
+    if (const auto [title, text] = s.messageBox(); title.isNotEmpty())
+        drawMessageBox (g, s, title, text);
 
-        for (size_t k = 0; k < n; ++k)
-            d.describe (levelToY (levels[k]));
-    };
+    const auto [hint, bright] = s.hintText();
+    g.setColour (bright ? palette::lcdInk : palette::sage);
+    g.setFont (makePanelFont ("Medium", 11.2f));
+    g.drawFittedText (hint, rounded (s.area.hint), juce::Justification::topLeft, 2, 1.0f);
 
-    // A band's height counts only where it is graded, as only there is it drawn.
-    const auto describeClashes = [&] (const float* a, const float* b, const float* c1, const float* c2)
-    {
-        for (size_t k = 0; k < n; ++k)
-        {
-            const int grade = gradeOf (std::max (c2 != nullptr ? c2[k] : 0.0f, c1[k]));
-            d.describe (grade);
+    drawRightColumn (g, s, hits);
+}
 
-            if (grade > 0)
-                d.describe (levelToY (std::min (a[k], b[k])));
-        }
-    };
-
-    describeCurve (snapshot->ownLevelDb.data(), palette::sage);
-
-    if (snapshot->focusOn && snapshot->focusSlot >= 0)
-    {
-        const auto focus = static_cast<size_t> (snapshot->focusSlot);
-        d.describe (-1);
-        describeClashes (snapshot->slotLevelDb[focus].data(), snapshot->restLevelDb.data(), snapshot->focusCoverage.data(), nullptr);
-        describeCurve (snapshot->restLevelDb.data(), palette::sage);
-        describeCurve (snapshot->slotLevelDb[focus].data(), trackColour (snapshot->focusSlot));
+void ScreenPainter::paintOverlay (juce::Graphics& g, const ScreenState& s)
+{
+    if (s.snapshot->bandCount <= 1)
         return;
-    }
 
-    d.describe (snapshot->pairCount);
+    if (s.dragging)
+        drawBandShading (g, s, s.xToFrequency (std::min (s.dragCurrentX, s.dragStartX)), s.xToFrequency (std::max (s.dragCurrentX, s.dragStartX)));
 
-    for (int p = 0; p < snapshot->pairCount; ++p)
-    {
-        const auto& pair = snapshot->pairs[static_cast<size_t> (p)];
-        describeClashes (snapshot->slotLevelDb[static_cast<size_t> (pair.slotA)].data(), snapshot->slotLevelDb[static_cast<size_t> (pair.slotB)].data(),
-                         pair.coverageAB.data(), pair.coverageBA.data());
-    }
-
-    d.describe (snapshot->tickedCount);
-
-    for (int j = snapshot->tickedCount - 1; j >= 0; --j)
-    {
-        const int s = snapshot->tickedSlots[static_cast<size_t> (j)];
-        const bool drawn = s >= 0 && s < tsl::kSnapshotSlots && snapshot->slotPresent[static_cast<size_t> (s)];
-        d.describe (drawn ? 1 : 0);
-
-        if (drawn)
-            describeCurve (snapshot->slotLevelDb[static_cast<size_t> (s)].data(), trackColour (s));
-    }
+    drawHoverReadout (g, s);
 }
 
-void Screen::paint (juce::Graphics& g)
+juce::RectangleList<float> ScreenPainter::overlayArea (const ScreenState& s)
 {
-    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    const juce::Graphics::ScopedSaveState outlined (g);
+    juce::RectangleList<float> areas;
+    const auto& graph = s.area.graph;
+
+    if (s.snapshot->bandCount <= 1)
+        return areas;
+
+    if (s.dragging)
+    {
+        areas.add (graph);
+        return areas;
+    }
+
+    if (! graph.contains (s.hoverPos))
+        return areas;
+
+    // The readout's rows: one per drawn ticked track and the frequency, upwards from its foot.
+    int rows = 1;
+    for (int j = 0; j < s.snapshot->tickedCount; ++j)
+        rows += isDrawnTrack (s, s.snapshot->tickedSlots[static_cast<size_t> (j)]) ? 1 : 0;
+
+    const float x = s.hoverPos.x < graph.getX() + graph.getWidth() * 0.5f ? s.hoverPos.x + 8.0f : s.hoverPos.x - 128.0f;
+    const float foot = graph.getBottom() - 18.0f - (s.auditionHeld ? 22.0f : 0.0f) + 12.0f;
+    const float top = foot - 13.0f * static_cast<float> (rows);
+    areas.addWithoutMerging ({ s.hoverPos.x, graph.getY(), 1.0f, graph.getHeight() });
+    areas.addWithoutMerging ({ x - 3.0f, top, 126.0f, foot - top });
+    return areas;
+}
+
+void ScreenPainter::paintGlass (juce::Graphics& g, const ScreenState& s, bool onlyWhereItShows)
+{
+    if (! glassImage.isValid())
+        return;
+
+    // Resampled once per display scale, then laid on pixel for pixel.
+    const auto w = static_cast<float> (s.width), h = static_cast<float> (s.height);
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int pixelsPerPoint = juce::roundToInt (scale);
     const bool wholePixels = pixelsPerPoint >= 1 && static_cast<float> (pixelsPerPoint) == scale;
-    const bool hasGraph = snapshot->bandCount > 1 && getWidth() > 0 && getHeight() > 0;
+    const int pixelsWide = juce::roundToInt (w * scale), pixelsHigh = juce::roundToInt (h * scale);
 
-    // Where a whole number of pixels makes a point, a graph that the last two paints showed too is
-    // kept and then copied: a stopped song, hovers and drags between two analyses. A single repeat,
-    // as when a panel tick finds no new analysis on a playing song, is drawn again, since keeping
-    // the pixels would cost more than it saves before the next analysis.
-    bool copyGraph = false;
+    if (pixelsWide <= 0 || pixelsHigh <= 0)
+        return;
 
-    if (hasGraph && wholePixels)
+    if (scaledGlass.getWidth() != pixelsWide || scaledGlass.getHeight() != pixelsHigh)
     {
-        describeGraph (pixelsPerPoint);
-        copyGraph = graphLayer.describesSameAsBefore() && (graphLayer.hasPixels() || graphLayer.repeats() >= 2);
+        scaledGlass = glassImage.getWidth() == pixelsWide && glassImage.getHeight() == pixelsHigh
+                        ? glassImage
+                        : glassImage.rescaled (pixelsWide, pixelsHigh, juce::Graphics::highResamplingQuality);
+
+        // Where a whole number of pixels makes a screen pixel, the glass can be laid only where it
+        // is not fully transparent: blending a transparent pixel leaves the one beneath as it was.
+        glassCoverExact = wholePixels && pixelsWide == s.width * pixelsPerPoint && pixelsHigh == s.height * pixelsPerPoint;
+        glassCover = glassCoverExact ? coveredCells (scaledGlass, pixelsPerPoint) : juce::RectangleList<int>();
     }
 
-    if (copyGraph && ! graphLayer.hasPixels())
-    {
-        juce::Graphics layer (graphLayer.pixelsToDraw (getWidth() * pixelsPerPoint, getHeight() * pixelsPerPoint));
-        layer.addTransform (juce::AffineTransform::scale (static_cast<float> (pixelsPerPoint)));
-        // The whole background, as the paint draws it: clipped to the graph first, the outline's
-        // clip would leave the graph's last column a little transparent.
-        drawBackground (layer);
-        drawGraph (layer);
-    }
+    // The cover is a list of rectangles, cheap to intersect with the plain clip the paint
+    // starts from and costly with the outline's curved one, so it is applied first.
+    const juce::Graphics::ScopedSaveState glassClip (g);
 
-    {
-        const juce::Graphics::ScopedSaveState aroundTheGraph (g);
+    if (glassCoverExact && onlyWhereItShows)
+        g.reduceClipRegion (glassCover);
 
-        if (copyGraph)
-            g.excludeClipRegion (graphClip());
-
-        drawBackground (g);
-    }
-
-    if (copyGraph)
-    {
-        const juce::Graphics::ScopedSaveState graphClipped (g);
-        g.reduceClipRegion (graphClip());
-        g.drawImageTransformed (graphLayer.pixels(), juce::AffineTransform::scale (1.0f / static_cast<float> (pixelsPerPoint)));
-    }
-    else if (hasGraph)
-    {
-        drawGraph (g);
-    }
-
-    {
-        const juce::Graphics::ScopedSaveState laterElements (g);
-        clipToOutline (g);
-
-        if (snapshot->bandCount > 1)
-        {
-            drawHeatStrip (g);
-            drawBandShading (g);
-            drawFlagTags (g);
-            drawBadge (g);
-            drawHoverReadout (g);
-        }
-
-        if (const auto [title, text] = messageBox(); title.isNotEmpty())
-            drawMessageBox (g, title, text);
-
-        const auto [hint, bright] = hintText();
-        g.setColour (bright ? palette::lcdInk : palette::sage);
-        g.setFont (makePanelFont ("Medium", 11.2f));
-        g.drawFittedText (hint, rounded (area.hint), juce::Justification::topLeft, 2, 1.0f);
-
-        drawRightColumn (g);
-    }
-
-    if (glassImage.isValid())
-    {
-        // Resampled once per display scale, then laid on pixel for pixel.
-        const int pixelsWide = juce::roundToInt (w * scale), pixelsHigh = juce::roundToInt (h * scale);
-
-        if (scaledGlass.getWidth() != pixelsWide || scaledGlass.getHeight() != pixelsHigh)
-        {
-            scaledGlass = glassImage.getWidth() == pixelsWide && glassImage.getHeight() == pixelsHigh
-                            ? glassImage
-                            : glassImage.rescaled (pixelsWide, pixelsHigh, juce::Graphics::highResamplingQuality);
-
-            // Where a whole number of pixels makes a screen pixel, the glass is laid only where it is
-            // not fully transparent: blending a transparent pixel leaves the one beneath as it was.
-            glassCoverExact = wholePixels && pixelsWide == getWidth() * pixelsPerPoint && pixelsHigh == getHeight() * pixelsPerPoint;
-            glassCover = glassCoverExact ? coveredCells (scaledGlass, pixelsPerPoint) : juce::RectangleList<int>();
-        }
-
-        // The cover is a list of rectangles, cheap to intersect with the plain clip the paint
-        // starts from and costly with the outline's curved one, so it is applied first.
-        const juce::Graphics::ScopedSaveState glassClip (g);
-
-        if (glassCoverExact)
-            g.reduceClipRegion (glassCover);
-
-        clipToOutline (g);
-
-        g.drawImageTransformed (scaledGlass, juce::AffineTransform::scale (w / static_cast<float> (pixelsWide), h / static_cast<float> (pixelsHigh)));
-    }
+    clipToOutline (g, s);
+    g.drawImageTransformed (scaledGlass, juce::AffineTransform::scale (w / static_cast<float> (pixelsWide), h / static_cast<float> (pixelsHigh)));
 }
 
-const juce::Image& Screen::hatchLayer (int grade, juce::Graphics& g)
+const juce::Image& ScreenPainter::hatchLayer (int grade, juce::Graphics& g, const ScreenState& s)
 {
     // A grade's fill with its hatching over it, one spacing wider than the graph, at the display's
     // resolution, so that filling with it resamples nothing; the fill's alpha and the lines' alpha
@@ -342,8 +280,8 @@ const juce::Image& Screen::hatchLayer (int grade, juce::Graphics& g)
     auto& layer = hatchLayers[grade >= 3 ? 1 : 0];
     const float spacing = grade >= 3 ? 5.0f : 9.0f;
     const int period = juce::jmax (1, juce::roundToInt (spacing * scale));
-    const int width = juce::roundToInt ((area.graph.getWidth() + 2.0f * spacing) * scale);
-    const int height = juce::roundToInt (area.graph.getHeight() * scale);
+    const int width = juce::roundToInt ((s.area.graph.getWidth() + 2.0f * spacing) * scale);
+    const int height = juce::roundToInt (s.area.graph.getHeight() * scale);
 
     if (layer.getWidth() != width || layer.getHeight() != height)
     {
@@ -362,7 +300,7 @@ const juce::Image& Screen::hatchLayer (int grade, juce::Graphics& g)
 
         const float fillAlpha = grade >= 3 ? 0.4f : 0.3f;
         const float lineAlpha = grade >= 3 ? 0.6f : 0.45f;
-        const auto colour = gradeColour (grade);
+        const auto colour = s.gradeColour (grade);
         std::vector<juce::PixelARGB> diagonal (static_cast<size_t> (period));
 
         for (int i = 0; i < period; ++i)
@@ -386,26 +324,26 @@ const juce::Image& Screen::hatchLayer (int grade, juce::Graphics& g)
     return layer;
 }
 
-void Screen::drawGrid (juce::Graphics& g)
+void ScreenPainter::drawGrid (juce::Graphics& g, const ScreenState& s)
 {
-    const auto& graph = area.graph;
+    const auto& graph = s.area.graph;
 
     for (const float hz : gridFrequencies)
     {
         g.setColour (isMajorFrequency (hz) ? palette::gunmetal : palette::graphite);
-        g.fillRect (juce::Rectangle<float> (frequencyToX (hz) - 0.5f, graph.getY(), 1.0f, graph.getHeight()));
+        g.fillRect (juce::Rectangle<float> (s.frequencyToX (hz) - 0.5f, graph.getY(), 1.0f, graph.getHeight()));
     }
 
     g.setColour (palette::sage);
     g.setFont (makeMonoFont (10.0f));
-    const float labelTop = area.heatStrip.getBottom() + 3.0f;
+    const float labelTop = s.area.heatStrip.getBottom() + 3.0f;
 
     for (const auto& label : frequencyLabels)
-        g.drawText (label.text, juce::Rectangle<float> (frequencyToX (label.hz) - 20.0f, labelTop, 40.0f, 12.0f), juce::Justification::centred, false);
+        g.drawText (label.text, juce::Rectangle<float> (s.frequencyToX (label.hz) - 20.0f, labelTop, 40.0f, 12.0f), juce::Justification::centred, false);
 
-    for (int level = 0; static_cast<float> (level) >= -dbRange; level -= 12)
+    for (int level = 0; static_cast<float> (level) >= -s.dbRange; level -= 12)
     {
-        const float y = levelToY (static_cast<float> (level));
+        const float y = s.levelToY (static_cast<float> (level));
         g.setColour (level == 0 ? palette::gunmetal : palette::graphite);
         g.fillRect (juce::Rectangle<float> (graph.getX(), y - 0.5f, graph.getWidth(), 1.0f));
         g.setColour (palette::sage);
@@ -413,33 +351,33 @@ void Screen::drawGrid (juce::Graphics& g)
     }
 }
 
-void Screen::drawSettingsReadout (juce::Graphics& g)
+void ScreenPainter::drawSettingsReadout (juce::Graphics& g, const ScreenState& s)
 {
-    const auto settings = host.engineSettings();
-    const int hopMs = juce::roundToInt (static_cast<float> (snapshot->hopSize) * 1000.0f / std::max (snapshot->sampleRate, 1.0f));
+    const auto settings = s.settings;
+    const int hopMs = juce::roundToInt (static_cast<float> (s.snapshot->hopSize) * 1000.0f / std::max (s.snapshot->sampleRate, 1.0f));
 
     juce::String text;
-    text << formatOneDecimal (snapshot->binHz) << " Hz   " << hopMs << " ms   1/"
+    text << formatOneDecimal (s.snapshot->binHz) << " Hz   " << hopMs << " ms   1/"
          << bandDivisions[static_cast<size_t> (juce::jlimit (0, 3, settings.bandsIndex))] << " oct   "
          << windowNames[static_cast<size_t> (juce::jlimit (0, 3, settings.windowType))]
          << (settings.multiRes ? "   multi-res" : "")
-         << "   load " << formatOneDecimal (snapshot->cpuLoad * 100.0f) << "%";
+         << "   load " << formatOneDecimal (s.snapshot->cpuLoad * 100.0f) << "%";
 
-    const float left = area.graph.getRight() - 170.0f;
+    const float left = s.area.graph.getRight() - 170.0f;
     g.setColour (palette::sage);
     g.setFont (makeMonoFont (9.6f));
-    g.drawText (text, juce::Rectangle<float> (left, area.status.getY(), std::max (area.pairsPanel.getRight() - left, 0.0f), area.status.getHeight()),
+    g.drawText (text, juce::Rectangle<float> (left, s.area.status.getY(), std::max (s.area.pairsPanel.getRight() - left, 0.0f), s.area.status.getHeight()),
                 juce::Justification::centredRight, false);
 }
 
-void Screen::drawTrace (juce::Graphics& g, const float* levels, juce::Colour colour, float thickness, bool filled)
+void ScreenPainter::drawTrace (juce::Graphics& g, const ScreenState& s, const float* levels, juce::Colour colour, float thickness, bool filled)
 {
-    const int bands = snapshot->bandCount;
+    const int bands = s.snapshot->bandCount;
     tracePath.clear();
-    tracePath.startNewSubPath (frequencyToX (snapshot->bandCentreHz[0]), levelToY (levels[0]));
+    tracePath.startNewSubPath (s.frequencyToX (s.snapshot->bandCentreHz[0]), s.levelToY (levels[0]));
 
     for (int k = 1; k < bands; ++k)
-        tracePath.lineTo (frequencyToX (snapshot->bandCentreHz[static_cast<size_t> (k)]), levelToY (levels[k]));
+        tracePath.lineTo (s.frequencyToX (s.snapshot->bandCentreHz[static_cast<size_t> (k)]), s.levelToY (levels[k]));
 
     // Coarse layouts get rounded corners; fine ones are dense enough as polylines.
     const juce::Path& curve = bands < 80 ? (shapePath = tracePath.createPathWithRoundedCorners (bands < 40 ? 9.0f : 5.0f)) : tracePath;
@@ -447,8 +385,8 @@ void Screen::drawTrace (juce::Graphics& g, const float* levels, juce::Colour col
     if (filled)
     {
         regionPath = curve;
-        regionPath.lineTo (area.graph.getRight(), area.graph.getBottom());
-        regionPath.lineTo (area.graph.getX(), area.graph.getBottom());
+        regionPath.lineTo (s.area.graph.getRight(), s.area.graph.getBottom());
+        regionPath.lineTo (s.area.graph.getX(), s.area.graph.getBottom());
         regionPath.closeSubPath();
         g.setColour (colour.withAlpha (static_cast<juce::uint8> (0x1a)));
         g.fillPath (regionPath);
@@ -458,12 +396,12 @@ void Screen::drawTrace (juce::Graphics& g, const float* levels, juce::Colour col
     g.strokePath (curve, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void Screen::drawClashFill (juce::Graphics& g, const float* a, const float* b, const float* c1, const float* c2)
+void ScreenPainter::drawClashFill (juce::Graphics& g, const ScreenState& s, const float* a, const float* b, const float* c1, const float* c2)
 {
-    const int bands = snapshot->bandCount;
-    const auto& graph = area.graph;
-    const auto gradeAt = [&] (int k) { return gradeOf (std::max (c2 != nullptr ? c2[k] : 0.0f, c1[k])); };
-    const auto lowerLevelY = [&] (int k) { return levelToY (std::min (a[k], b[k])); };
+    const int bands = s.snapshot->bandCount;
+    const auto& graph = s.area.graph;
+    const auto gradeAt = [&] (int k) { return s.gradeOf (std::max (c2 != nullptr ? c2[k] : 0.0f, c1[k])); };
+    const auto lowerLevelY = [&] (int k) { return s.levelToY (std::min (a[k], b[k])); };
 
     // The faint grade-1 fills and the edges of each grade are gathered over all runs and drawn once;
     // the hatched fills go run by run, since each run's hatching starts at its own left edge.
@@ -485,8 +423,8 @@ void Screen::drawClashFill (juce::Graphics& g, const float* a, const float* b, c
         while (j + 1 < bands && gradeAt (j + 1) == grade)
             ++j;
 
-        const float x0 = frequencyToX (snapshot->bandLowHz[static_cast<size_t> (i)]);
-        const float x1 = frequencyToX (snapshot->bandHighHz[static_cast<size_t> (j)]);
+        const float x0 = s.frequencyToX (s.snapshot->bandLowHz[static_cast<size_t> (i)]);
+        const float x1 = s.frequencyToX (s.snapshot->bandHighHz[static_cast<size_t> (j)]);
         auto& region = grade == 1 ? sharedPath : regionPath;
 
         if (grade > 1)
@@ -496,7 +434,7 @@ void Screen::drawClashFill (juce::Graphics& g, const float* a, const float* b, c
         region.lineTo (x0, lowerLevelY (i));
 
         for (int k = i; k <= j; ++k)
-            region.lineTo (frequencyToX (snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
+            region.lineTo (s.frequencyToX (s.snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
 
         region.lineTo (x1, lowerLevelY (j));
         region.lineTo (x1, graph.getBottom());
@@ -508,14 +446,14 @@ void Screen::drawClashFill (juce::Graphics& g, const float* a, const float* b, c
             edges.startNewSubPath (x0, lowerLevelY (i));
 
             for (int k = i; k <= j; ++k)
-                edges.lineTo (frequencyToX (snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
+                edges.lineTo (s.frequencyToX (s.snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
 
             edges.lineTo (x1, lowerLevelY (j));
 
             // The faint fill and the 45-degree hatching over it in one pass, from a layer holding both
             // over the whole graph; the lines run through (x0 - graph height + n spacing, graph bottom).
             const float spacing = grade == 2 ? 9.0f : 5.0f;
-            const auto& layer = hatchLayer (grade, g);
+            const auto& layer = hatchLayer (grade, g, s);
             const float pixel = graph.getHeight() / static_cast<float> (layer.getHeight());
             // The layer's lines cross its top-left corner; it starts up to one spacing left of the graph,
             // on a whole device pixel, so that filling with it is a plain copy.
@@ -534,91 +472,74 @@ void Screen::drawClashFill (juce::Graphics& g, const float* a, const float* b, c
 
     if (! sharedPath.isEmpty())
     {
-        g.setColour (gradeColour (1).withAlpha (0.2f));
+        g.setColour (s.gradeColour (1).withAlpha (0.2f));
         g.fillPath (sharedPath);
     }
 
     for (int grade = 2; grade <= 3; ++grade)
         if (const auto& edges = edgePaths[static_cast<size_t> (grade - 2)]; ! edges.isEmpty())
         {
-            g.setColour (gradeColour (grade));
+            g.setColour (s.gradeColour (grade));
             g.strokePath (edges, juce::PathStrokeType (1.6f));
         }
 }
 
-void Screen::drawHeatStrip (juce::Graphics& g)
+void ScreenPainter::drawHeatStrip (juce::Graphics& g, const ScreenState& s)
 {
-    const auto& strip = area.heatStrip;
+    const auto& strip = s.area.heatStrip;
     g.setColour (palette::graphite);
     g.fillRect (strip);
 
-    for (int k = 0; k < snapshot->bandCount; ++k)
+    for (int k = 0; k < s.snapshot->bandCount; ++k)
     {
         const auto band = static_cast<size_t> (k);
         float v = 0.0f;
 
-        if (snapshot->focusOn)
-            v = snapshot->focusSlot >= 0 ? snapshot->focusCoverage[band] : 0.0f;
+        if (s.snapshot->focusOn)
+            v = s.snapshot->focusSlot >= 0 ? s.snapshot->focusCoverage[band] : 0.0f;
         else
-            for (int p = 0; p < snapshot->pairCount; ++p)
-                v = std::max ({ v, snapshot->pairs[static_cast<size_t> (p)].coverageAB[band], snapshot->pairs[static_cast<size_t> (p)].coverageBA[band] });
+            for (int p = 0; p < s.snapshot->pairCount; ++p)
+                v = std::max ({ v, s.snapshot->pairs[static_cast<size_t> (p)].coverageAB[band], s.snapshot->pairs[static_cast<size_t> (p)].coverageBA[band] });
 
-        const int grade = gradeOf (v);
+        const int grade = s.gradeOf (v);
 
         if (grade == 0)
             continue;
 
-        const float x0 = frequencyToX (snapshot->bandLowHz[band]), x1 = frequencyToX (snapshot->bandHighHz[band]);
-        g.setColour (gradeColour (grade));
+        const float x0 = s.frequencyToX (s.snapshot->bandLowHz[band]), x1 = s.frequencyToX (s.snapshot->bandHighHz[band]);
+        g.setColour (s.gradeColour (grade));
         g.fillRect (juce::Rectangle<float> (x0, strip.getY(), std::max (x1 - x0 + 0.5f, 1.0f), grade == 1 ? 3.0f : strip.getHeight()));
     }
 }
 
-void Screen::drawBandShading (juce::Graphics& g)
+void ScreenPainter::drawBandShading (juce::Graphics& g, const ScreenState& s, float low, float high)
 {
-    float low = 0.0f, high = 0.0f;
-
-    if (dragging)
-    {
-        low = xToFrequency (std::min (dragCurrentX, dragStartX));
-        high = xToFrequency (std::max (dragCurrentX, dragStartX));
-    }
-    else if (bandSelected)
-    {
-        low = selectedLowHz;
-        high = selectedHighHz;
-    }
-    else
-    {
-        return;
-    }
-
-    const auto& graph = area.graph;
-    const float x0 = frequencyToX (low), x1 = frequencyToX (high);
+    const auto& graph = s.area.graph;
+    const float x0 = s.frequencyToX (low), x1 = s.frequencyToX (high);
     g.setColour (palette::soot.withAlpha (0.62f));
     g.fillRect (juce::Rectangle<float> (graph.getX(), graph.getY(), x0 - graph.getX(), graph.getHeight()));
     g.fillRect (juce::Rectangle<float> (x1, graph.getY(), graph.getRight() - x1, graph.getHeight()));
-    g.setColour (host.isAuditionHeld() ? auditionEdge : palette::lcdInk);
+    g.setColour (s.auditionHeld ? auditionEdge : palette::lcdInk);
     g.fillRect (juce::Rectangle<float> (x0 - 0.5f, graph.getY(), 1.0f, graph.getHeight()));
     g.fillRect (juce::Rectangle<float> (x1 - 0.5f, graph.getY(), 1.0f, graph.getHeight()));
 }
 
-void Screen::drawFlagTags (juce::Graphics& g)
+void ScreenPainter::drawFlagTags (juce::Graphics& g, const ScreenState& s, ScreenHits& hits)
 {
-    tagCount = 0;
-    const int n = std::min (snapshot->flaggedCount, 5);
+    hits.tagCount = 0;
+    const int n = std::min (s.snapshot->flaggedCount, 5);
     std::array<float, 4> laneRight;
     laneRight.fill (-1.0e9f);
-    const auto& graph = area.graph;
+    const auto& graph = s.area.graph;
     const auto font = makePanelFont ("Bold", 11.0f);
     g.setFont (font);
 
     for (int i = 0; i < n; ++i)
     {
-        const auto& flagged = snapshot->flagged[static_cast<size_t> (i)];
-        auto& tag = tagRects[static_cast<size_t> (i)];
-        const float x0 = frequencyToX (flagged.lowHz), x1 = frequencyToX (flagged.highHz);
-        const auto label = formatRange (flagged.lowHz, flagged.highHz) + "   " + flagCaption (tracks, flagged);
+        const auto& flagged = s.snapshot->flagged[static_cast<size_t> (i)];
+        auto& tag = hits.tagRects[static_cast<size_t> (i)];
+        const float x0 = s.frequencyToX (flagged.lowHz), x1 = s.frequencyToX (flagged.highHz);
+        const auto label = formatRange (flagged.lowHz, flagged.highHz) + "   " + flagCaption (s.tracks, flagged);
         const float tw = measureTextWidth (font, label) + 12.0f;
         const float c = (x0 + x1) * 0.5f - tw * 0.5f;
         const float x = c < graph.getX() + 2.0f ? graph.getX() + 2.0f : std::min (c, graph.getRight() - tw - 2.0f);
@@ -635,7 +556,7 @@ void Screen::drawFlagTags (juce::Graphics& g)
 
         laneRight[static_cast<size_t> (lane)] = x + tw;
         const float y = graph.getY() + 5.0f + 19.0f * static_cast<float> (lane);
-        const auto gc = gradeColour (flagged.grade);
+        const auto gc = s.gradeColour (flagged.grade);
 
         g.setColour (palette::soot.withAlpha (static_cast<juce::uint8> (0xdb)));
         g.fillRoundedRectangle (x, y, tw, 16.0f, 2.0f);
@@ -649,19 +570,19 @@ void Screen::drawFlagTags (juce::Graphics& g)
             g.fillRect (juce::Rectangle<float> (x0, y + 20.0f, x1 - x0, 1.0f));
 
         tag = { x, y, tw, 16.0f };
-        tagCount = i + 1;
+        hits.tagCount = i + 1;
     }
 }
 
-void Screen::drawBadge (juce::Graphics& g)
+void ScreenPainter::drawBadge (juce::Graphics& g, const ScreenState& s)
 {
-    const auto text = badgeText();
+    const auto text = s.badgeText();
 
     if (text.isEmpty())
         return;
 
     const auto font = makePanelFont ("Bold", 11.0f);
-    const juce::Rectangle<float> badge (area.graph.getX() + 6.0f, area.graph.getBottom() - 24.0f, measureTextWidth (font, text) + 16.0f, 18.0f);
+    const juce::Rectangle<float> badge (s.area.graph.getX() + 6.0f, s.area.graph.getBottom() - 24.0f, measureTextWidth (font, text) + 16.0f, 18.0f);
     g.setColour (badgeOrange);
     g.fillRect (badge);
     g.setColour (palette::soot);
@@ -669,23 +590,23 @@ void Screen::drawBadge (juce::Graphics& g)
     g.drawText (text, badge, juce::Justification::centred, false);
 }
 
-void Screen::drawHoverReadout (juce::Graphics& g)
+void ScreenPainter::drawHoverReadout (juce::Graphics& g, const ScreenState& s)
 {
-    const auto& graph = area.graph;
+    const auto& graph = s.area.graph;
 
-    if (! graph.contains (hoverPos) || dragging)
+    if (! graph.contains (s.hoverPos) || s.dragging)
         return;
 
     g.setColour (palette::sage.withAlpha (0.5f));
-    g.fillRect (juce::Rectangle<float> (hoverPos.x, graph.getY(), 1.0f, graph.getHeight()));
+    g.fillRect (juce::Rectangle<float> (s.hoverPos.x, graph.getY(), 1.0f, graph.getHeight()));
 
-    const float f = xToFrequency (hoverPos.x);
+    const float f = s.xToFrequency (s.hoverPos.x);
     int nearest = 0;
     float nearestDistance = std::numeric_limits<float>::max();
 
-    for (int k = 0; k < snapshot->bandCount; ++k)
+    for (int k = 0; k < s.snapshot->bandCount; ++k)
     {
-        const float distance = std::abs (std::log (snapshot->bandCentreHz[static_cast<size_t> (k)] / f));
+        const float distance = std::abs (std::log (s.snapshot->bandCentreHz[static_cast<size_t> (k)] / f));
 
         if (distance < nearestDistance)
         {
@@ -694,8 +615,8 @@ void Screen::drawHoverReadout (juce::Graphics& g)
         }
     }
 
-    const float x = hoverPos.x < graph.getX() + graph.getWidth() * 0.5f ? hoverPos.x + 8.0f : hoverPos.x - 128.0f;
-    float y = graph.getBottom() - 18.0f - (host.isAuditionHeld() ? 22.0f : 0.0f);
+    const float x = s.hoverPos.x < graph.getX() + graph.getWidth() * 0.5f ? s.hoverPos.x + 8.0f : s.hoverPos.x - 128.0f;
+    float y = graph.getBottom() - 18.0f - (s.auditionHeld ? 22.0f : 0.0f);
     g.setFont (makeMonoFont (10.0f));
 
     const auto row = [&] (const juce::String& text, juce::Colour colour)
@@ -707,23 +628,23 @@ void Screen::drawHoverReadout (juce::Graphics& g)
         y -= 13.0f;
     };
 
-    for (int j = snapshot->tickedCount - 1; j >= 0; --j)
+    for (int j = s.snapshot->tickedCount - 1; j >= 0; --j)
     {
-        const int s = snapshot->tickedSlots[static_cast<size_t> (j)];
+        const int slot = s.snapshot->tickedSlots[static_cast<size_t> (j)];
 
-        if (s < 0 || s >= tsl::kSnapshotSlots || ! snapshot->slotPresent[static_cast<size_t> (s)])
+        if (! isDrawnTrack (s, slot))
             continue;
 
-        const auto level = snapshot->slotLevelDb[static_cast<size_t> (s)][static_cast<size_t> (nearest)];
-        row (trackLabel (s).substring (0, 9).paddedRight (' ', 10) + formatOneDecimal (level) + " dB", trackColour (s));
+        const auto level = s.snapshot->slotLevelDb[static_cast<size_t> (slot)][static_cast<size_t> (nearest)];
+        row (s.trackLabel (slot).substring (0, 9).paddedRight (' ', 10) + formatOneDecimal (level) + " dB", s.trackColour (slot));
     }
 
     row (formatFrequency (f), palette::lcdInk);
 }
 
-void Screen::drawMessageBox (juce::Graphics& g, const juce::String& title, const juce::String& text)
+void ScreenPainter::drawMessageBox (juce::Graphics& g, const ScreenState& s, const juce::String& title, const juce::String& text)
 {
-    const auto& graph = area.graph;
+    const auto& graph = s.area.graph;
     const float bw = std::min (graph.getWidth() - 40.0f, 430.0f);
     const juce::Rectangle<float> box (graph.getX() + (graph.getWidth() - bw) * 0.5f, graph.getY() + (graph.getHeight() - 96.0f) * 0.5f, bw, 96.0f);
 
@@ -741,63 +662,61 @@ void Screen::drawMessageBox (juce::Graphics& g, const juce::String& title, const
     g.drawFittedText (text, rounded ({ box.getX() + 14.0f, box.getY() + 32.0f, std::max (bw - 28.0f, 0.0f), 54.0f }), juce::Justification::topLeft, 4, 0.0f);
 }
 
-void Screen::drawRightColumn (juce::Graphics& g)
+void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& s, ScreenHits& hits)
 {
-    const auto& panel = area.pairsPanel;
-    const auto& matrix = area.matrix;
-    const auto& list = area.flagged;
+    const auto& panel = s.area.pairsPanel;
+    const auto& matrix = s.area.matrix;
+    const auto& list = s.area.flagged;
     const auto titleFont = makePanelFont ("Bold", 10.0f);
 
     g.setColour (palette::sage);
     g.setFont (titleFont);
     drawTrackedText (g, "PAIRS", { panel.getX(), panel.getY(), 100.0f, 12.0f }, juce::Justification::centredLeft, 0.14f);
 
-    matrixSize = listedCount;
+    hits.matrixSize = s.listedCount;
 
-    if (listedCount < 2)
+    if (s.listedCount < 2)
     {
         g.setFont (makePanelFont ("Medium", 10.5f));
-        g.drawFittedText (matrixEmptyText(), rounded ({ matrix.getX(), matrix.getY() + 6.0f, matrix.getWidth(), std::max (matrix.getHeight() - 12.0f, 0.0f) }),
+        g.drawFittedText (s.matrixEmptyText(), rounded ({ matrix.getX(), matrix.getY() + 6.0f, matrix.getWidth(), std::max (matrix.getHeight() - 12.0f, 0.0f) }),
                           juce::Justification::topLeft, 4, 0.0f);
     }
     else
     {
-        const int n = listedCount;
+        const int n = s.listedCount;
         const float d = std::min ((matrix.getWidth() - 13.0f) / static_cast<float> (n), 26.0f);
-        const auto& t = snapshot->gradeThreshold;
+        const auto& t = s.snapshot->gradeThreshold;
 
         for (int r = 0; r < n; ++r)
         {
-            const int s = listedSlots[static_cast<size_t> (r)];
-            const bool sPresent = snapshot->slotPresent[static_cast<size_t> (s)];
+            const int slot = s.listedSlots[static_cast<size_t> (r)];
+            const bool sPresent = s.snapshot->slotPresent[static_cast<size_t> (slot)];
             const float offset = static_cast<float> (r) * d;
-            g.setColour (trackColour (s).withAlpha (sPresent ? 1.0f : 0.35f));
+            g.setColour (s.trackColour (slot).withAlpha (sPresent ? 1.0f : 0.35f));
             g.fillRect (juce::Rectangle<float> (matrix.getX() + 13.0f + offset + 1.0f, matrix.getY() + 3.0f, d - 2.0f, 4.0f));
             g.fillRect (juce::Rectangle<float> (matrix.getX() + 3.0f, matrix.getY() + 13.0f + offset + 1.0f, 4.0f, d - 2.0f));
 
             for (int c = 0; c < n; ++c)
             {
-                const int u = listedSlots[static_cast<size_t> (c)];
+                const int u = s.listedSlots[static_cast<size_t> (c)];
                 const juce::Rectangle<float> cell (matrix.getX() + 13.0f + static_cast<float> (c) * d, matrix.getY() + 13.0f + offset, d, d);
-                cellRects[static_cast<size_t> (r)][static_cast<size_t> (c)] = cell;
+                hits.cellRects[static_cast<size_t> (r)][static_cast<size_t> (c)] = cell;
 
                 if (c == r)
                     continue;
 
                 juce::Colour colour = palette::graphite;
 
-                if (sPresent && snapshot->slotPresent[static_cast<size_t> (u)])
+                if (sPresent && s.snapshot->slotPresent[static_cast<size_t> (u)])
                 {
-                    const float v = snapshot->pairWorst[static_cast<size_t> (s)][static_cast<size_t> (u)];
+                    const float v = s.snapshot->pairWorst[static_cast<size_t> (slot)][static_cast<size_t> (u)];
                     colour = v >= t[2] ? palette::signalRed : v >= t[1] ? palette::amber : v >= t[0] ? palette::signalGreen.withAlpha (0.55f) : palette::graphite;
                 }
 
                 g.setColour (colour);
                 g.fillRect (juce::Rectangle<float> (cell.getX() + 1.0f, cell.getY() + 1.0f, std::max (d - 2.0f, 0.0f), std::max (d - 2.0f, 0.0f)));
 
-                const auto a = ownerOf (s), b = ownerOf (u);
-
-                if (a != 0 && b != 0 && host.isTicked (a) && host.isTicked (b))
+                if (s.isSlotTicked (slot) && s.isSlotTicked (u))
                 {
                     g.setColour (palette::lcdInk);
                     g.drawRect (juce::Rectangle<float> (cell.getX() + 0.5f, cell.getY() + 0.5f, std::max (d - 1.0f, 0.0f), std::max (d - 1.0f, 0.0f)), 1.0f);
@@ -813,7 +732,7 @@ void Screen::drawRightColumn (juce::Graphics& g)
 
     for (const auto& [grade, label] : { std::pair<int, const char*> { 1, "shared" }, { 2, "crowded" }, { 3, "masking" } })
     {
-        g.setColour (gradeColour (grade));
+        g.setColour (s.gradeColour (grade));
         g.fillRect (juce::Rectangle<float> (x, y + 2.0f, 8.0f, 8.0f));
         g.setColour (palette::sage);
         g.drawText (label, juce::Rectangle<float> (x + 12.0f, y, 60.0f, 12.0f), juce::Justification::centredLeft, false);
@@ -824,22 +743,22 @@ void Screen::drawRightColumn (juce::Graphics& g)
     g.setFont (titleFont);
     drawTrackedText (g, "FLAGGED", { list.getX(), list.getY() - 2.0f, 100.0f, 12.0f }, juce::Justification::centredLeft, 0.14f);
 
-    for (auto& row : rowRects)
+    for (auto& row : hits.rowRects)
         row = {};
 
-    const int rows = std::min (static_cast<int> ((list.getHeight() - 16.0f) / 28.0f), snapshot->flaggedCount);
-    const bool byFlag = bandSelected && ! bandByHand;
+    const int rows = std::min (static_cast<int> ((list.getHeight() - 16.0f) / 28.0f), s.snapshot->flaggedCount);
+    const bool byFlag = s.bandSelected && ! s.bandByHand;
     const auto rangeFont = makePanelFont ("Bold", 11.2f);
     const auto captionFont = makePanelFont ("Medium", 10.4f);
     const auto percentFont = makeMonoFont (10.0f);
 
     for (int i = 0; i < rows; ++i)
     {
-        const auto& flagged = snapshot->flagged[static_cast<size_t> (i)];
+        const auto& flagged = s.snapshot->flagged[static_cast<size_t> (i)];
         const float top = list.getY() + 16.0f + 28.0f * static_cast<float> (i);
-        rowRects[static_cast<size_t> (i)] = { list.getX(), top, list.getWidth(), 26.0f };
+        hits.rowRects[static_cast<size_t> (i)] = { list.getX(), top, list.getWidth(), 26.0f };
 
-        if (byFlag && matches (flagged))
+        if (byFlag && s.matches (flagged))
         {
             g.setColour (palette::graphite);
             g.fillRect (juce::Rectangle<float> (list.getX(), top, list.getWidth(), 26.0f));
@@ -847,7 +766,7 @@ void Screen::drawRightColumn (juce::Graphics& g)
             g.fillRect (juce::Rectangle<float> (list.getX(), top, 2.0f, 26.0f));
         }
 
-        const auto gc = gradeColour (flagged.grade);
+        const auto gc = s.gradeColour (flagged.grade);
         g.setColour (gc);
         g.fillRect (juce::Rectangle<float> (list.getX() + 7.0f, top + 4.0f, 9.0f, 9.0f));
 
@@ -869,14 +788,14 @@ void Screen::drawRightColumn (juce::Graphics& g)
 
         g.setColour (palette::sage);
         g.setFont (captionFont);
-        g.drawText (flagCaption (tracks, flagged), juce::Rectangle<float> (list.getX() + 22.0f, top + 13.0f, textWidth, 13.0f), juce::Justification::centredLeft, true);
+        g.drawText (flagCaption (s.tracks, flagged), juce::Rectangle<float> (list.getX() + 22.0f, top + 13.0f, textWidth, 13.0f), juce::Justification::centredLeft, true);
     }
 
-    if (snapshot->flaggedCount == 0)
+    if (s.snapshot->flaggedCount == 0)
     {
         g.setColour (palette::sage);
         g.setFont (makePanelFont ("Medium", 10.5f));
-        g.drawFittedText (flaggedEmptyText(), rounded ({ list.getX(), list.getY() + 18.0f, list.getWidth(), 40.0f }), juce::Justification::topLeft, 3, 0.0f);
+        g.drawFittedText (s.flaggedEmptyText(), rounded ({ list.getX(), list.getY() + 18.0f, list.getWidth(), 40.0f }), juce::Justification::topLeft, 3, 0.0f);
     }
 }
 

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ui/screen/ScreenHits.h"
+#include "ui/screen/ScreenPainter.h"
+#include "ui/screen/ScreenState.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tsl::ui
+{
+
+/** Where a screen's pixels fall on a device: its size in points, the pixels to a
+    point, and how far its top-left corner lies past a whole device pixel. */
+struct FrameGeometry
+{
+    int width = 0, height = 0;
+    float scale = 1.0f;
+    juce::Point<float> fraction;
+
+    bool operator== (const FrameGeometry& o) const noexcept
+    {
+        return width == o.width && height == o.height && scale == o.scale && fraction == o.fraction;
+    }
+
+    bool operator!= (const FrameGeometry& o) const noexcept { return ! (*this == o); }
+
+    int pixelsWide() const noexcept { return static_cast<int> (std::ceil (static_cast<float> (width) * scale + fraction.x)); }
+    int pixelsHigh() const noexcept { return static_cast<int> (std::ceil (static_cast<float> (height) * scale + fraction.y)); }
+
+    /** From the screen's points to the frame's pixels. */
+    juce::AffineTransform pointsToPixels() const noexcept
+    {
+        return juce::AffineTransform::scale (scale).translated (fraction);
+    }
+
+    /** The frame pixels that are opaque whatever the scale and fraction: all but the rounded
+        corners' rows and the partly covered columns at each side. */
+    juce::Rectangle<int> opaqueInterior() const noexcept
+    {
+        const int side = 2, corner = static_cast<int> (std::ceil (static_cast<float> (ScreenPainter::cornerRadius) * scale)) + 2;
+        return { side, corner, std::max (pixelsWide() - 2 * side, 0), std::max (pixelsHigh() - 2 * corner, 0) };
+    }
+
+    /** The frame pixels that a rectangle of points touches. */
+    juce::Rectangle<int> pixelsUnder (juce::Rectangle<float> points) const noexcept
+    {
+        return points.transformedBy (pointsToPixels()).getSmallestIntegerContainer();
+    }
+};
+
+/**
+    One finished drawing of the screen, at one geometry: the state it shows,
+    where that put what can be clicked, and its pixels in three images of
+    the frame's size. `composed` is the whole screen as one paint would
+    leave it on a transparent surface (clear outside the rounded outline);
+    `opaque` is the same pixels without alpha, to be copied where the screen
+    is opaque; `underGlass` is the screen before its glass, for the pixels
+    under the overlay; `glass` is the glass alone on a clear layer, shared
+    by the frames of one geometry and never changed once drawn.
+*/
+struct ScreenFrame
+{
+    FrameGeometry geometry;
+    ScreenState state;
+    ScreenHits hits;
+    juce::Image composed, opaque, underGlass, glass;
+};
+
+} // namespace tsl::ui

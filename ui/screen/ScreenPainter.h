@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ui/PanelLookAndFeel.h"
+#include "ui/screen/ScreenHits.h"
+#include "ui/screen/ScreenState.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace tsl::ui
+{
+
+/**
+    Draws a screen state into any Graphics, at any scale: the spectrum graph
+    with the clash regions, the heat strip, flag tags, the pairs matrix, the
+    ranked FLAGGED list and the glass over them. It keeps only what is worth
+    keeping between two drawings at one scale (the glass and the hatching,
+    resampled once per scale, and its path storage), so one painter draws on
+    one thread at a time.
+
+    A whole screen is three layers, drawn in this order: what lies under the
+    glass, the overlay that follows the mouse (the hover readout and a hand
+    drag's shading, always inside the graph), and the glass.
+*/
+class ScreenPainter
+{
+public:
+    ScreenPainter();
+
+    /** The rounded corners' radius; inside them every pixel is painted opaquely. */
+    static constexpr int cornerRadius = 7;
+
+    /** All three layers: one screen as the user sees it. */
+    void paint (juce::Graphics&, const ScreenState&, ScreenHits&);
+
+    void paintUnderGlass (juce::Graphics&, const ScreenState&, ScreenHits&);
+    void paintOverlay (juce::Graphics&, const ScreenState&);
+    /** The glass, laid where it shows when the scale has whole pixels to a point and
+        `onlyWhereItShows`; otherwise over the whole outline. */
+    void paintGlass (juce::Graphics&, const ScreenState&, bool onlyWhereItShows = true);
+
+    /** Where paintOverlay draws, as at most two rectangles; empty when it draws nothing. */
+    static juce::RectangleList<float> overlayArea (const ScreenState&);
+
+private:
+    void clipToOutline (juce::Graphics&, const ScreenState&);
+    static juce::Rectangle<int> graphClip (const ScreenState&) noexcept;
+    void drawBackground (juce::Graphics&, const ScreenState&);
+    void drawGraph (juce::Graphics&, const ScreenState&);
+    void drawGrid (juce::Graphics&, const ScreenState&);
+    void drawSettingsReadout (juce::Graphics&, const ScreenState&);
+    void drawTrace (juce::Graphics&, const ScreenState&, const float* levels, juce::Colour colour, float thickness, bool filled);
+    void drawClashFill (juce::Graphics&, const ScreenState&, const float* a, const float* b, const float* c1, const float* c2);
+    void drawHeatStrip (juce::Graphics&, const ScreenState&);
+    void drawBandShading (juce::Graphics&, const ScreenState&, float lowHz, float highHz);
+    void drawFlagTags (juce::Graphics&, const ScreenState&, ScreenHits&);
+    void drawBadge (juce::Graphics&, const ScreenState&);
+    void drawHoverReadout (juce::Graphics&, const ScreenState&);
+    void drawMessageBox (juce::Graphics&, const ScreenState&, const juce::String& title, const juce::String& text);
+    void drawRightColumn (juce::Graphics&, const ScreenState&, ScreenHits&);
+    const juce::Image& hatchLayer (int grade, juce::Graphics&, const ScreenState&);
+
+    juce::Image glassImage, scaledGlass;
+    juce::RectangleList<int> glassCover;
+    bool glassCoverExact = false;
+    std::array<juce::Image, 2> hatchLayers;
+
+    // Reused by every drawing so that it allocates no path storage in steady state.
+    juce::Path tracePath, regionPath, sharedPath, shapePath;
+    std::array<juce::Path, 2> edgePaths;
+
+    juce::SharedResourcePointer<PanelLookAndFeel> look;
+};
+
+} // namespace tsl::ui

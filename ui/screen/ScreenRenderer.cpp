@@ -1,0 +1,234 @@
+#include "ui/screen/ScreenRenderer.h"
+
+namespace tsl::ui
+{
+namespace
+{
+juce::Image softwareImage (juce::Image::PixelFormat format, int width, int height)
+{
+    // Drawn on the screen's own thread, so never an image of the platform's windowing system.
+    return juce::Image (format, width, height, true, juce::SoftwareImageType());
+}
+
+/** Copies an area of premultiplied ARGB pixels into an RGB image, whose colour channels they are where opaque. */
+void copyOpaque (juce::Image source, juce::Image& destination, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (source.getBounds());
+
+    if (area.isEmpty())
+        return;
+
+    const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (destination, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        const auto* in = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
+        auto* out = to.getLinePointer (y);
+
+        for (int x = 0; x < area.getWidth(); ++x)
+            reinterpret_cast<juce::PixelRGB*> (out + x * to.pixelStride)->set (in[x]);
+    }
+}
+
+/** Blends the runs of an ARGB layer over an ARGB image of its size, pixel by pixel as JUCE's own
+    blit does; a list of runs makes its clip region slow. */
+void layOver (juce::Image layer, juce::Image& destination, const juce::RectangleList<int>& runs)
+{
+    const juce::Image::BitmapData from (layer, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (destination, juce::Image::BitmapData::readWrite);
+
+    for (const auto& run : runs)
+    {
+        const auto* in = reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (run.getX(), run.getY()));
+        auto* out = reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (run.getX(), run.getY()));
+
+        for (int x = 0; x < run.getWidth(); ++x)
+            out[x].blend (in[x]);
+    }
+}
+
+/** The runs of each row of an image where it has any pixel that is not fully transparent. */
+juce::RectangleList<int> visibleRuns (const juce::Image& image)
+{
+    juce::RectangleList<int> runs;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+
+        for (int x = 0; x < image.getWidth();)
+        {
+            if (row[x].getAlpha() == 0)
+            {
+                ++x;
+                continue;
+            }
+
+            const int start = x;
+
+            while (x < image.getWidth() && row[x].getAlpha() != 0)
+                ++x;
+
+            runs.addWithoutMerging ({ start, y, x - start, 1 });
+        }
+    }
+
+    return runs;
+}
+} // namespace
+
+ScreenRenderer::ScreenRenderer (std::function<void()> onFrameReady)
+    : juce::Thread ("Tessaloom screen"), frameReady (std::move (onFrameReady))
+{
+    startThread (juce::Thread::Priority::low);
+}
+
+ScreenRenderer::~ScreenRenderer()
+{
+    signalThreadShouldExit();
+    notify();
+    stopThread (-1);
+}
+
+void ScreenRenderer::request (const ScreenState& state, const FrameGeometry& geometry)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+
+        if (waiting == nullptr)
+            waiting = std::make_unique<ScreenState>();
+
+        *waiting = state;
+        waitingGeometry = geometry;
+        hasWaiting = true;
+    }
+
+    notify();
+}
+
+bool ScreenRenderer::takeNewest (std::unique_ptr<ScreenFrame>& shown)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (! readyIsNew)
+        return false;
+
+    std::swap (shown, ready);
+    readyIsNew = false;
+    return true;
+}
+
+bool ScreenRenderer::waitUntilIdle (int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    for (;;)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+
+            if (! hasWaiting && ! busy)
+                return true;
+        }
+
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+}
+
+void ScreenRenderer::run()
+{
+    FrameGeometry geometry;
+
+    while (! threadShouldExit())
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            busy = hasWaiting;
+
+            if (hasWaiting)
+            {
+                std::swap (waiting, working);
+                geometry = waitingGeometry;
+                hasWaiting = false;
+            }
+        }
+
+        if (! busy)
+        {
+            wait (-1);
+            continue;
+        }
+
+        if (drawing == nullptr)
+            drawing = std::make_unique<ScreenFrame>();
+
+        draw (*working, geometry, *drawing);
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            std::swap (drawing, ready);
+            readyIsNew = true;
+        }
+
+        ++drawn;
+        frameReady();
+    }
+}
+
+const juce::Image& ScreenRenderer::glassLayer (const ScreenState& state, const FrameGeometry& geometry)
+{
+    if (glass.isNull() || geometry != glassGeometry)
+    {
+        glassGeometry = geometry;
+        glass = softwareImage (juce::Image::ARGB, geometry.pixelsWide(), geometry.pixelsHigh());
+        {
+            juce::Graphics g (glass);
+            g.addTransform (geometry.pointsToPixels());
+            // Off the whole-pixel grid the glass is resampled between pixels, so all of it is laid.
+            painter.paintGlass (g, state, geometry.fraction.isOrigin());
+        }
+        glassCover = visibleRuns (glass);
+    }
+
+    return glass;
+}
+
+void ScreenRenderer::draw (const ScreenState& state, const FrameGeometry& geometry, ScreenFrame& frame)
+{
+    const int wide = geometry.pixelsWide(), high = geometry.pixelsHigh();
+
+    if (frame.composed.getWidth() != wide || frame.composed.getHeight() != high)
+    {
+        frame.composed = softwareImage (juce::Image::ARGB, wide, high);
+        frame.opaque = softwareImage (juce::Image::RGB, wide, high);
+        frame.underGlass = softwareImage (juce::Image::RGB, wide, high);
+    }
+    else
+    {
+        frame.composed.clear (frame.composed.getBounds());
+    }
+
+    frame.geometry = geometry;
+    frame.state = state;
+
+    {
+        juce::Graphics g (frame.composed);
+        g.addTransform (geometry.pointsToPixels());
+        painter.paintUnderGlass (g, frame.state, frame.hits);
+    }
+
+    // The overlay stays inside the graph.
+    copyOpaque (frame.composed, frame.underGlass, geometry.pixelsUnder (state.area.graph).expanded (2));
+
+    frame.glass = glassLayer (state, geometry);
+    layOver (frame.glass, frame.composed, glassCover);
+
+    copyOpaque (frame.composed, frame.opaque, geometry.opaqueInterior());
+}
+
+} // namespace tsl::ui

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ui/screen/ScreenFrame.h"
+#include "ui/screen/ScreenPainter.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace tsl::ui
+{
+
+/**
+    The screen's own drawing thread. It draws the newest state it was asked
+    for into a frame and hands the frame over; a request that arrives while
+    it draws replaces the one waiting, and a finished frame that nobody took
+    before the next one is dropped. Three frames circulate (the one shown,
+    the one ready, the one being drawn), so that steady drawing allocates
+    nothing.
+
+    What does not change from frame to frame is kept at the frame's
+    geometry: the glass, resampled and laid on a clear layer once.
+*/
+class ScreenRenderer : private juce::Thread
+{
+public:
+    /** `frameReady` is called on the drawing thread after each frame. */
+    explicit ScreenRenderer (std::function<void()> frameReady);
+
+    /** Stops the thread, waiting at most for the frame being drawn. */
+    ~ScreenRenderer() override;
+
+    /** Asks for a frame of the state at the geometry. [message thread] */
+    void request (const ScreenState& state, const FrameGeometry& geometry);
+
+    /** Swaps the newest finished frame into `shown`: false when there is none newer
+        than what `shown` holds. [message thread] */
+    bool takeNewest (std::unique_ptr<ScreenFrame>& shown);
+
+    /** Blocks until no request is waiting or being drawn, for tests and benchmarks. */
+    bool waitUntilIdle (int timeoutMs);
+
+    int64_t framesDrawn() const noexcept { return drawn.load(); }
+
+    /** The glass of a geometry on a clear layer, as the frames lay it. [drawing thread] */
+    const juce::Image& glassLayer (const ScreenState& state, const FrameGeometry& geometry);
+
+private:
+    void run() override;
+    void draw (const ScreenState& state, const FrameGeometry& geometry, ScreenFrame& frame);
+
+    std::function<void()> frameReady;
+    ScreenPainter painter;
+
+    std::mutex lock;
+    std::unique_ptr<ScreenState> waiting, working;
+    FrameGeometry waitingGeometry;
+    bool hasWaiting = false, busy = false;
+    std::unique_ptr<ScreenFrame> drawing, ready;
+    bool readyIsNew = false;
+    std::atomic<int64_t> drawn { 0 };
+
+    FrameGeometry glassGeometry;
+    juce::Image glass;
+    juce::RectangleList<int> glassCover;
+
+    JUCE_DECLARE_NON_COPYABLE (ScreenRenderer)
+};
+
+} // namespace tsl::ui

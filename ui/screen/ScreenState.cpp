@@ -1,0 +1,330 @@
+#include "ui/screen/ScreenState.h"
+
+#include "ui/Palette.h"
+#include "ui/screen/AdviceSentences.h"
+#include "ui/screen/ValueFormatting.h"
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+namespace tsl::ui
+{
+namespace
+{
+constexpr float kLowestHz = 20.0f;
+constexpr float kOctaves = 10.0f;
+
+static_assert (std::is_trivially_copyable_v<tsl::AnalysisSnapshot>, "snapshots are compared byte for byte");
+
+/** What the screen draws of a track: the meter and trim are shown elsewhere. */
+bool drawsSameTrack (const TrackInfo& a, const TrackInfo& b)
+{
+    return a.occupied == b.occupied && a.ownerUid == b.ownerUid && a.colourIndex == b.colourIndex && a.name == b.name;
+}
+
+/** The settings the readout prints. */
+bool printsSameSettings (const tsl::EngineSettings& a, const tsl::EngineSettings& b)
+{
+    return a.bandsIndex == b.bandsIndex && a.windowType == b.windowType && a.multiRes == b.multiRes;
+}
+} // namespace
+
+ScreenState::ScreenState() : snapshot (std::make_unique<tsl::AnalysisSnapshot>()) {}
+
+ScreenState::ScreenState (const ScreenState& other) : snapshot (std::make_unique<tsl::AnalysisSnapshot>())
+{
+    *this = other;
+}
+
+ScreenState& ScreenState::operator= (const ScreenState& other)
+{
+    if (this == &other)
+        return *this;
+
+    *snapshot = *other.snapshot;
+    tracks = other.tracks;
+    listedSlots = other.listedSlots;
+    listedCount = other.listedCount;
+    ticked = other.ticked;
+    dbRange = other.dbRange;
+    auditionHeld = other.auditionHeld;
+    auditionBandOnly = other.auditionBandOnly;
+    settings = other.settings;
+    width = other.width;
+    height = other.height;
+    area = other.area;
+    bandSelected = other.bandSelected;
+    bandByHand = other.bandByHand;
+    selectedMasked = other.selectedMasked;
+    selectedMasker = other.selectedMasker;
+    selectedLowHz = other.selectedLowHz;
+    selectedHighHz = other.selectedHighHz;
+    dragging = other.dragging;
+    dragStartX = other.dragStartX;
+    dragCurrentX = other.dragCurrentX;
+    hoverPos = other.hoverPos;
+    return *this;
+}
+
+bool ScreenState::read (const ScreenHost& host, const TrackTable& newTracks)
+{
+    const ScreenState before (*this);
+    host.copySnapshot (*snapshot);
+
+    listedCount = 0;
+    for (size_t slot = 0; slot < tracks.size(); ++slot)
+    {
+        tracks[slot] = newTracks[slot];
+
+        if (tracks[slot].occupied && listedCount < kMaxListed)
+            listedSlots[static_cast<size_t> (listedCount++)] = static_cast<int> (slot);
+    }
+
+    for (size_t slot = 0; slot < ticked.size(); ++slot)
+        ticked[slot] = tracks[slot].ownerUid != 0 && host.isTicked (tracks[slot].ownerUid);
+
+    dbRange = 48.0f + 24.0f * static_cast<float> (static_cast<int> (host.levelRangeChoice()));
+    auditionHeld = host.isAuditionHeld();
+    auditionBandOnly = host.auditionBandChoice() > 0.5f;
+    settings = host.engineSettings();
+    return ! drawsSameFrameAs (before);
+}
+
+bool ScreenState::drawsSameFrameAs (const ScreenState& o) const
+{
+    if (std::memcmp (snapshot.get(), o.snapshot.get(), sizeof (tsl::AnalysisSnapshot)) != 0)
+        return false;
+
+    for (size_t slot = 0; slot < tracks.size(); ++slot)
+        if (! drawsSameTrack (tracks[slot], o.tracks[slot]))
+            return false;
+
+    return listedCount == o.listedCount && ticked == o.ticked && dbRange == o.dbRange && auditionHeld == o.auditionHeld
+        && auditionBandOnly == o.auditionBandOnly && printsSameSettings (settings, o.settings) && width == o.width && height == o.height
+        && bandSelected == o.bandSelected && bandByHand == o.bandByHand && selectedMasked == o.selectedMasked
+        && selectedMasker == o.selectedMasker && selectedLowHz == o.selectedLowHz && selectedHighHz == o.selectedHighHz
+        && dragging == o.dragging;
+}
+
+void ScreenState::setSize (int newWidth, int newHeight)
+{
+    width = newWidth;
+    height = newHeight;
+    const auto w = static_cast<float> (width), h = static_cast<float> (height);
+    area.status = { 14.0f, 6.0f, w - 28.0f, 18.0f };
+    area.pairsPanel = { w - 238.0f, 32.0f, 226.0f, h - 42.0f };
+    area.graph = { 46.0f, 36.0f, w - 300.0f, h - 120.0f };
+    area.heatStrip = { 46.0f, h - 80.0f, w - 300.0f, 7.0f };
+    area.hint = { 14.0f, h - 44.0f, w - 268.0f, 36.0f };
+    area.matrix = { w - 238.0f, 48.0f, 150.0f, 150.0f };
+    area.flagged = { w - 238.0f, 238.0f, 226.0f, h - 248.0f };
+}
+
+//==============================================================================
+void ScreenState::selectBand (float lowHz, float highHz, uint64_t masked, uint64_t masker)
+{
+    bandSelected = true;
+    bandByHand = false;
+    selectedMasked = masked;
+    selectedMasker = masker;
+    selectedLowHz = lowHz;
+    selectedHighHz = highHz;
+}
+
+void ScreenState::selectFlagged (const tsl::FlaggedBand& flagged)
+{
+    selectBand (flagged.lowHz, flagged.highHz, ownerOf (flagged.maskedSlot), flagged.maskerSlot < 0 ? 0 : ownerOf (flagged.maskerSlot));
+}
+
+void ScreenState::selectByHand (float lowHz, float highHz)
+{
+    bandSelected = bandByHand = true;
+    selectedMasked = selectedMasker = 0;
+    selectedLowHz = lowHz;
+    selectedHighHz = highHz;
+}
+
+void ScreenState::clearBand()
+{
+    selectedMasked = selectedMasker = 0;
+    selectedLowHz = selectedHighHz = 0.0f;
+    bandSelected = bandByHand = false;
+}
+
+//==============================================================================
+float ScreenState::frequencyToX (float hz) const noexcept
+{
+    const float octaves = std::log2 (std::max (hz, 1.0f) / kLowestHz) / kOctaves;
+    return area.graph.getX() + area.graph.getWidth() * juce::jlimit (0.0f, 1.0f, octaves);
+}
+
+float ScreenState::xToFrequency (float x) const noexcept
+{
+    const float t = juce::jlimit (0.0f, 1.0f, (x - area.graph.getX()) / area.graph.getWidth());
+    return kLowestHz * std::exp2 (kOctaves * t);
+}
+
+float ScreenState::levelToY (float levelDb) const noexcept
+{
+    return area.graph.getY() + area.graph.getHeight() * juce::jlimit (0.0f, 1.0f, -levelDb / dbRange);
+}
+
+int ScreenState::gradeOf (float coverage) const noexcept
+{
+    const auto& t = snapshot->gradeThreshold;
+    return coverage >= t[2] ? 3 : coverage >= t[1] ? 2 : coverage >= t[0] ? 1 : 0;
+}
+
+juce::Colour ScreenState::gradeColour (int grade) noexcept
+{
+    return grade >= 3 ? palette::signalRed : grade == 2 ? palette::amber : palette::signalGreen;
+}
+
+juce::Colour ScreenState::trackColour (int slot) const noexcept
+{
+    if (slot < 0)
+        return palette::sage;
+
+    return tsl::ui::trackColour (tracks[static_cast<size_t> (juce::jlimit (0, 31, slot))].colourIndex);
+}
+
+juce::String ScreenState::trackLabel (int slot) const
+{
+    return tsl::ui::trackLabel (tracks, slot);
+}
+
+uint64_t ScreenState::ownerOf (int slot) const noexcept
+{
+    return slot >= 0 && slot < static_cast<int> (tracks.size()) ? tracks[static_cast<size_t> (slot)].ownerUid : 0;
+}
+
+bool ScreenState::isSlotTicked (int slot) const noexcept
+{
+    return slot >= 0 && slot < static_cast<int> (ticked.size()) && ticked[static_cast<size_t> (slot)];
+}
+
+bool ScreenState::matches (const tsl::FlaggedBand& flagged) const noexcept
+{
+    const bool sameMasked = ownerOf (flagged.maskedSlot) == selectedMasked;
+    const bool sameMasker = flagged.maskerSlot < 0 ? selectedMasker == 0 : ownerOf (flagged.maskerSlot) == selectedMasker;
+    const bool overlaps = selectedHighHz > flagged.lowHz && flagged.highHz > selectedLowHz;
+    return sameMasked && sameMasker && overlaps;
+}
+
+int ScreenState::matchingFlagged() const
+{
+    if (! bandSelected || bandByHand)
+        return -1;
+
+    for (int i = 0; i < snapshot->flaggedCount; ++i)
+        if (matches (snapshot->flagged[static_cast<size_t> (i)]))
+            return i;
+
+    return -1;
+}
+
+bool ScreenState::worstPair (uint64_t& a, uint64_t& b) const
+{
+    float best = 0.0f;
+    int bestI = -1, bestJ = -1;
+
+    for (int i = 0; i < tsl::kSnapshotSlots; ++i)
+        for (int j = i + 1; j < tsl::kSnapshotSlots; ++j)
+        {
+            if (! snapshot->slotPresent[static_cast<size_t> (i)] || ! snapshot->slotPresent[static_cast<size_t> (j)])
+                continue;
+
+            const float v = snapshot->pairWorst[static_cast<size_t> (i)][static_cast<size_t> (j)];
+
+            if (v > best)
+            {
+                best = v;
+                bestI = i;
+                bestJ = j;
+            }
+        }
+
+    if (bestI < 0 || ownerOf (bestI) == 0 || ownerOf (bestJ) == 0)
+        return false;
+
+    a = ownerOf (bestI);
+    b = ownerOf (bestJ);
+    return true;
+}
+
+//==============================================================================
+juce::String ScreenState::statusText() const
+{
+    if (snapshot->focusOn)
+        return snapshot->focusSlot < 0 ? juce::String ("FOCUS    tick a track")
+                                       : "FOCUS    " + trackLabel (snapshot->focusSlot) + " against everything else";
+
+    if (snapshot->tickedCount <= 0)
+        return "PAIRS    no tracks ticked";
+
+    juce::String text ("PAIRS    ");
+    for (int j = 0; j < snapshot->tickedCount; ++j)
+        text << (j > 0 ? "  /  " : "") << trackLabel (snapshot->tickedSlots[static_cast<size_t> (j)]);
+
+    return text;
+}
+
+std::pair<juce::String, juce::String> ScreenState::messageBox() const
+{
+    if (listedCount == 0)
+        return { "No taps found",
+                 "Put Tessaloom on each track you want to compare and leave it set to TAP. They appear in the track list on the right. "
+                 "VST3 taps are only visible to a VST3 analyzer, and AU taps to an AU analyzer." };
+
+    if (snapshot->tickedCount == 0)
+        return { "Tick tracks to compare",
+                 "Press the keys in the track list to put tracks on the screen, or press WORST to load the pair that clashes most." };
+
+    return {};
+}
+
+std::pair<juce::String, bool> ScreenState::hintText() const
+{
+    if (! bandSelected)
+        return { "Click a flag to solo its band, or drag across the graph to choose one. Hold AUDITION to hear only the ticked tracks.", false };
+
+    if (bandByHand)
+        return { "Band " + formatRange (selectedLowHz, selectedHighHz)
+                     + " selected by hand. Hold AUDITION to hear the ticked tracks in it. Double-click to clear.",
+                 false };
+
+    if (const int i = matchingFlagged(); i >= 0)
+        return { adviceSentence (tracks, snapshot->flagged[static_cast<size_t> (i)]), true };
+
+    return { "The selected band is no longer flagged. Double-click the graph to clear it.", false };
+}
+
+juce::String ScreenState::flaggedEmptyText() const
+{
+    return snapshot->tickedCount > 1 || snapshot->focusOn ? "Nothing flagged at this sensitivity."
+                                                          : "Tick two tracks to compare them.";
+}
+
+juce::String ScreenState::matrixEmptyText()
+{
+    return "Every pair of tracks appears here once two taps are running.";
+}
+
+juce::String ScreenState::badgeText() const
+{
+    if (! auditionHeld)
+        return {};
+
+    if (bandSelected && auditionBandOnly)
+        return "AUDITION   " + formatRange (selectedLowHz, selectedHighHz);
+
+    return "AUDITION   full range";
+}
+
+juce::String ScreenState::bandText() const
+{
+    return bandSelected ? formatRange (selectedLowHz, selectedHighHz) : juce::String ("Full range");
+}
+
+} // namespace tsl::ui

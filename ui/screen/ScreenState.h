@@ -1,0 +1,115 @@
+#pragma once
+
+#include "ui/TrackInfo.h"
+#include "ui/screen/ScreenHost.h"
+
+#include "engine/AnalysisSnapshot.h"
+#include "engine/EngineSettings.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <memory>
+
+namespace tsl::ui
+{
+
+/**
+    Everything the analysis screen shows, and nothing of how it is drawn: its
+    copy of the published analysis, the track table, the settings it prints,
+    the selected band, a hand drag and the hover position, and the positions
+    and texts that follow from them. A copy is a complete, independent
+    picture of the screen at one moment, so one can be drawn on another
+    thread while the original moves on.
+
+    [any thread, one owner at a time]
+*/
+struct ScreenState
+{
+    ScreenState();
+    ScreenState (const ScreenState&);
+    ScreenState& operator= (const ScreenState&);
+
+    static constexpr int kMaxListed = 16;
+
+    struct Areas
+    {
+        juce::Rectangle<float> status, graph, heatStrip, pairsPanel, matrix, flagged, hint;
+    };
+
+    /** Copies the published analysis, the track table and what the screen reads of the
+        settings. Returns true when any of it differs from before. [message thread] */
+    bool read (const ScreenHost& host, const TrackTable& newTracks);
+
+    void setSize (int newWidth, int newHeight);
+
+    /** True when both draw the same frame: everything but the hover position. */
+    bool drawsSameFrameAs (const ScreenState& other) const;
+
+    //==============================================================================
+    /** Selects a flagged band and its pair, as identities of the owners (0: none, or the rest). */
+    void selectBand (float lowHz, float highHz, uint64_t masked, uint64_t masker);
+    void selectFlagged (const tsl::FlaggedBand& flagged);
+    void selectByHand (float lowHz, float highHz);
+    void clearBand();
+
+    //==============================================================================
+    float frequencyToX (float hz) const noexcept;
+    float xToFrequency (float x) const noexcept;
+    float levelToY (float levelDb) const noexcept;
+    int gradeOf (float coverage) const noexcept;
+    static juce::Colour gradeColour (int grade) noexcept;
+
+    /** The colour of a slot's track; the rest is drawn in sage. */
+    juce::Colour trackColour (int slot) const noexcept;
+    juce::String trackLabel (int slot) const;
+    uint64_t ownerOf (int slot) const noexcept;
+    bool isSlotTicked (int slot) const noexcept;
+
+    bool matches (const tsl::FlaggedBand& flagged) const noexcept;
+    /** The flagged entry that matches the selection by flag: its index, or -1. */
+    int matchingFlagged() const;
+    /** The analysed pair that clashes most, as owner identities; false when none scores above 0. */
+    bool worstPair (uint64_t& a, uint64_t& b) const;
+
+    //==============================================================================
+    juce::String statusText() const;
+    /** Empty title: no message box. */
+    std::pair<juce::String, juce::String> messageBox() const;
+    /** The hint, and whether it is shown bright (an advice sentence) rather than dim. */
+    std::pair<juce::String, bool> hintText() const;
+    juce::String flaggedEmptyText() const;
+    static juce::String matrixEmptyText();
+    /** Empty while AUDITION is not held. */
+    juce::String badgeText() const;
+    /** The selected band ("250 to 315 Hz"), or "Full range". */
+    juce::String bandText() const;
+
+    //==============================================================================
+    std::unique_ptr<tsl::AnalysisSnapshot> snapshot;
+    TrackTable tracks {};
+    std::array<int, kMaxListed> listedSlots {};
+    int listedCount = 0;
+    std::array<bool, tsl::kSnapshotSlots> ticked {};
+    float dbRange = 72.0f;
+    bool auditionHeld = false;
+    bool auditionBandOnly = false;
+    tsl::EngineSettings settings {};
+
+    int width = 0, height = 0;
+    Areas area;
+
+    bool bandSelected = false;
+    bool bandByHand = false;
+    uint64_t selectedMasked = 0;
+    uint64_t selectedMasker = 0;
+    float selectedLowHz = 0.0f;
+    float selectedHighHz = 0.0f;
+
+    bool dragging = false;
+    float dragStartX = 0.0f;
+    float dragCurrentX = 0.0f;
+    juce::Point<float> hoverPos { -1.0f, -1.0f };
+};
+
+} // namespace tsl::ui
