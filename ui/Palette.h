@@ -46,16 +46,23 @@ inline constexpr std::array<TrackColour, 8> trackColours { {
     { "slate", 0xff8fa3b8 },
 } };
 
-/** The colour's name for image lookups; the index is clamped to 0..7. */
-inline const char* trackColourName (int index) noexcept
+/** The entry of a colour index; out of range, the nearest (an instance that never held a
+    slot has -1, which a saved state also loads as 0). */
+inline const TrackColour& trackColourEntry (int index) noexcept
 {
-    return trackColours[static_cast<size_t> (juce::jlimit (0, 7, index))].name;
+    return trackColours[static_cast<size_t> (juce::jlimit (0, 7, index))];
 }
 
-/** The colour to paint with; the index is reduced modulo 8, negative ones too. */
+/** The colour's name for image lookups. */
+inline const char* trackColourName (int index) noexcept
+{
+    return trackColourEntry (index).name;
+}
+
+/** The colour to paint with. */
 inline juce::Colour trackColour (int index) noexcept
 {
-    return juce::Colour (trackColours[static_cast<size_t> (((index % 8) + 8) % 8)].argb);
+    return juce::Colour (trackColourEntry (index).argb);
 }
 
 } // namespace tsl::ui

@@ -251,23 +251,11 @@ void Panel::untickAll()
 
 void Panel::auditionPressed (const juce::MouseEvent& e)
 {
-    if (e.mods.isShiftDown())
-    {
-        auditionLatched = ! auditionLatched;
-        processor.auditionHeld = auditionLatched;
-        auditionMomentary = false;
-    }
-    else if (! auditionLatched)
-    {
-        auditionMomentary = true;
-        processor.auditionHeld = true;
-    }
-    else
-    {
-        // A plain click releases a latch.
-        auditionLatched = auditionMomentary = false;
-        processor.auditionHeld = false;
-    }
+    // The processor's flag is the one truth: whatever ended a latch (a role switch, say), a
+    // press on a key that is not held holds it.
+    const bool held = processor.auditionHeld.load();
+    auditionMomentary = ! held && ! e.mods.isShiftDown();
+    processor.auditionHeld = ! held;
 }
 
 void Panel::auditionReleased()
@@ -276,9 +264,7 @@ void Panel::auditionReleased()
         return;
 
     auditionMomentary = false;
-
-    if (! auditionLatched)
-        processor.auditionHeld = false;
+    processor.auditionHeld = false;
 }
 
 void Panel::timerCallback()

@@ -75,7 +75,8 @@ public:
     Lamp& getAuditionLamp() noexcept { return auditionLamp; }
     juce::TextEditor& getNameEditor() noexcept { return nameEditor; }
     const TrackTable& getTrackTable() const noexcept { return trackTable; }
-    bool isAuditionLatched() const noexcept { return auditionLatched; }
+    /** Held by a Shift-click or a role's own hold, not only while the key is down. */
+    bool isAuditionLatched() const noexcept { return processor.auditionHeld.load() && ! auditionMomentary; }
 
 private:
     /** A layout rectangle in whole logical pixels. */
@@ -139,7 +140,7 @@ private:
     Key colourKey { "trackkey_blue", {}, palette::printInk };
     juce::TextEditor nameEditor;
 
-    bool auditionLatched = false;
+    /** The key is held down for a hold that ends when it is let go. */
     bool auditionMomentary = false;
     int precisionIndex = 1;
     int shownPrecision = -2;

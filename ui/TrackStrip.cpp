@@ -79,12 +79,22 @@ void TrackStrip::paint (juce::Graphics& g)
 void TrackStrip::mouseDown (const juce::MouseEvent&)
 {
     dragStartTrim = dragTrim = info.trimDb;
+    dragOwner = slot >= 0 ? info.ownerUid : 0;
+    dragSlot = slot;
 }
 
 void TrackStrip::mouseDrag (const juce::MouseEvent& e)
 {
-    if (slot < 0)
+    if (dragOwner == 0)
         return;
+
+    if (slot != dragSlot || info.ownerUid != dragOwner)
+    {
+        dragOwner = 0;
+        dragging = false;
+        repaint();
+        return;
+    }
 
     dragging = true;
     const auto dy = static_cast<float> (juce::roundToInt (e.position.y - e.mouseDownPosition.y));
@@ -100,6 +110,7 @@ void TrackStrip::mouseDrag (const juce::MouseEvent& e)
 void TrackStrip::mouseUp (const juce::MouseEvent&)
 {
     dragging = false;
+    dragOwner = 0;
     repaint();
 }
 

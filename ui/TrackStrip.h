@@ -14,7 +14,9 @@ namespace tsl::ui
 /**
     One track's strip in the analyzer's track list: its name, its trim and
     its level after trim. Dragging it up or down asks the tap for a new trim
-    (through the slot's pending trim); a double-click asks for 0 dB.
+    (through the slot's pending trim); a double-click asks for 0 dB. A drag
+    belongs to the track it started on: when the row comes to show another
+    track, the drag ends without a further request.
 
     [message thread]
 */
@@ -45,6 +47,8 @@ private:
     TrackInfo info;
     int slot = -1;
     std::atomic<float>* pendingTrim = nullptr;
+    uint64_t dragOwner = 0;
+    int dragSlot = -1;
     float dragStartTrim = 0.0f;
     float dragTrim = 0.0f;
     bool dragging = false;

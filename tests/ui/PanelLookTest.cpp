@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 using namespace tsl::ui;
 
 namespace
@@ -168,15 +171,18 @@ TEST (PanelImages, RepeatedLoadsShareOneDecodedCopy)
     EXPECT_EQ (first.getPixelData(), second.getPixelData());
 }
 
-TEST (TrackColours, NamesClampAndValuesWrap)
+TEST (TrackColours, NameAndColourOfAnIndexAreOneEntryClampedToTheTable)
 {
-    EXPECT_STREQ (trackColourName (-1), "blue");
-    EXPECT_STREQ (trackColourName (9), "slate");
-    EXPECT_STREQ (trackColourName (4), "cyan");
-    EXPECT_EQ (trackColour (-1).getARGB(), 0xff8fa3b8u);
-    EXPECT_EQ (trackColour (8).getARGB(), 0xff6aa9ffu);
-    EXPECT_EQ (trackColour (-9).getARGB(), 0xff8fa3b8u);
-    EXPECT_EQ (trackColour (6).getARGB(), 0xffe05ad0u);
+    const std::vector<std::tuple<int, const char*, juce::uint32>> cases {
+        { -9, "blue", 0xff6aa9ffu }, { -1, "blue", 0xff6aa9ffu }, { 0, "blue", 0xff6aa9ffu }, { 4, "cyan", 0xff58d5e8u },
+        { 6, "magenta", 0xffe05ad0u }, { 7, "slate", 0xff8fa3b8u }, { 8, "slate", 0xff8fa3b8u }, { 9, "slate", 0xff8fa3b8u },
+    };
+
+    for (const auto& [index, name, argb] : cases)
+    {
+        EXPECT_STREQ (trackColourName (index), name) << index;
+        EXPECT_EQ (trackColour (index).getARGB(), argb) << index;
+    }
 }
 
 TEST (Palette, DerivedAlphasRoundTheFraction)

@@ -71,6 +71,37 @@ TEST_F (AnalyzerPanel, ShowsTheAnalyzerFaceWithATrackRowPerTap)
     EXPECT_EQ (panel().getHelp().getTitle(), "TESSALOOM");
 }
 
+TEST_F (AnalyzerPanel, ATrimDragStaysWithItsTrackWhenTheRowsMove)
+{
+    // The first tap leaves; its row goes to the second.
+    const int freed = taps[0]->slotIndex.load();
+    taps[0].reset();
+    panel().refresh();
+    auto& strip = panel().getTrackStrip (0);
+    const int draggedSlot = taps[1]->slotIndex.load();
+    ASSERT_EQ (strip.getSlot(), draggedSlot);
+    auto& dragged = analyzer.registry.slot (draggedSlot).pendingTrim;
+    dragged = std::numeric_limits<float>::quiet_NaN();
+
+    mouse::press (strip, { 40, 200 });
+    strip.mouseDrag (mouse::event (strip, { 40, 180 }, { 40, 200 }, mouse::held(), 1, true));
+    EXPECT_FLOAT_EQ (dragged.load(), 2.0f);
+
+    // A new tap claims the freed, lower slot mid-drag, and takes the row.
+    taps[0] = std::make_unique<TessaloomProcessor>();
+    ASSERT_EQ (taps[0]->slotIndex.load(), freed);
+    auto& newcomer = analyzer.registry.slot (freed).pendingTrim;
+    newcomer = std::numeric_limits<float>::quiet_NaN();
+    panel().refresh();
+    ASSERT_EQ (strip.getSlot(), freed);
+
+    strip.mouseDrag (mouse::event (strip, { 40, 150 }, { 40, 200 }, mouse::held(), 1, true));
+    mouse::release (strip, { 40, 150 }, { 40, 200 });
+    EXPECT_TRUE (std::isnan (newcomer.load())) << "the newcomer's trim is not touched";
+    EXPECT_FLOAT_EQ (dragged.load(), 2.0f) << "the dragged track keeps the last request made for it";
+    EXPECT_FALSE (strip.isDragging());
+}
+
 TEST_F (AnalyzerPanel, TrackKeysTickInOrderAndNoneUnticksThem)
 {
     mouse::click (panel().getTrackKey (1), { 20, 20 });
@@ -136,7 +167,19 @@ TEST_F (AnalyzerPanel, AuditionKeyIsMomentaryLatchesWithShiftAndStopsWithTheEdit
     mouse::click (key, { 56, 30 });
     EXPECT_FALSE (analyzer.auditionHeld.load()) << "a plain click releases the latch";
 
+    // A role switch ends the latch behind the panel's back; the next press holds at once.
     mouse::click (key, { 56, 30 }, juce::ModifierKeys::shiftModifier);
+    switchRole (analyzer, false);
+    switchRole (analyzer, true);
+    panel().refresh();
+    ASSERT_FALSE (analyzer.auditionHeld.load());
+    mouse::press (key, { 56, 30 });
+    EXPECT_TRUE (analyzer.auditionHeld.load()) << "one press after a role switch holds";
+    mouse::release (key, { 56, 30 }, { 56, 30 });
+    EXPECT_FALSE (analyzer.auditionHeld.load());
+
+    mouse::click (key, { 56, 30 }, juce::ModifierKeys::shiftModifier);
+    EXPECT_TRUE (panel().isAuditionLatched());
     editor.reset();
     EXPECT_FALSE (analyzer.auditionHeld.load()) << "closing the editor ends a latched audition";
 }

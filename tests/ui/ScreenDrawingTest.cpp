@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace mouse = synthetic_mouse;
+
 /** Renders of the screen checked by pixels at places the drawing's formulas fix. */
 namespace
 {
@@ -340,6 +342,29 @@ TEST (ScreenDrawing, AComposedFrameShowsWhatOnePaintOfTheSameStateShows)
                 const auto shown = composed (f.screen, scale);
                 ASSERT_LE (largestDifference (shown, direct (f, scale, mouse)), 2) << change.what << ", " << gesture << ", at " << scale << "x";
             }
+}
+
+TEST (ScreenDrawing, AScreenSmallerThanItsLayoutDrawsNothing)
+{
+    for (const auto& [width, height] : { std::pair<int, int> { 300, 476 }, { 904, 120 }, { 280, 100 }, { 1, 1 } })
+        for (const bool offThread : { false, true })
+        {
+            ScreenFixture f;
+            arrangeClashes (f);
+            f.addFlagged (0, 1, 100.0f, 200.0f, 3);
+            f.screen.setSize (width, height);
+            f.screen.setDrawnOffThread (offThread);
+            f.screen.update (f.tracks);
+            mouse::drag (f.screen, { 10.0f, 10.0f }, { 200.0f, 50.0f });
+            f.screen.mouseMove (mouse::event (f.screen, { 5.0f, 5.0f }, { 5.0f, 5.0f }, {}));
+
+            for (const float scale : { 1.0f, 2.0f })
+            {
+                const auto image = offThread ? composed (f.screen, scale) : render (f.screen, scale);
+                EXPECT_EQ (largestDifference (image, juce::Image (juce::Image::ARGB, image.getWidth(), image.getHeight(), true)), 0)
+                    << width << " x " << height << " at " << scale << "x";
+            }
+        }
 }
 
 TEST (ScreenDrawing, AFrameFollowsTheDisplayScaleThereAndBack)

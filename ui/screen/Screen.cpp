@@ -157,6 +157,10 @@ void Screen::paint (juce::Graphics& g)
 
 void Screen::compose (juce::Graphics& g, const ScreenFrame& shown)
 {
+    // Too small for its layout, the screen draws nothing, so nothing in it is opaque.
+    if (! shown.state.hasRoomToDraw())
+        return;
+
     const auto& geometry = shown.geometry;
     const auto toPoints = geometry.pointsToPixels().inverted();
     const juce::Graphics::ScopedSaveState saved (g);

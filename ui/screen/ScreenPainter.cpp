@@ -161,10 +161,14 @@ void ScreenPainter::paint (juce::Graphics& g, const ScreenState& s, ScreenHits& 
 
 void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& s, ScreenHits& hits)
 {
-    hits.tagCount = 0;
+    hits = {};
+
+    if (! s.hasRoomToDraw())
+        return;
+
     drawBackground (g, s);
 
-    if (s.snapshot->bandCount > 1 && s.width > 0 && s.height > 0)
+    if (s.snapshot->bandCount > 1)
         drawGraph (g, s);
 
     const juce::Graphics::ScopedSaveState laterElements (g);
@@ -194,7 +198,7 @@ void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& s, Sc
 
 void ScreenPainter::paintOverlay (juce::Graphics& g, const ScreenState& s)
 {
-    if (s.snapshot->bandCount <= 1)
+    if (s.snapshot->bandCount <= 1 || ! s.hasRoomToDraw())
         return;
 
     if (s.dragging)
@@ -208,7 +212,7 @@ juce::RectangleList<float> ScreenPainter::overlayArea (const ScreenState& s)
     juce::RectangleList<float> areas;
     const auto& graph = s.area.graph;
 
-    if (s.snapshot->bandCount <= 1)
+    if (s.snapshot->bandCount <= 1 || ! s.hasRoomToDraw())
         return areas;
 
     if (s.dragging)
@@ -235,7 +239,7 @@ juce::RectangleList<float> ScreenPainter::overlayArea (const ScreenState& s)
 
 void ScreenPainter::paintGlass (juce::Graphics& g, const ScreenState& s, bool onlyWhereItShows)
 {
-    if (! glassImage.isValid())
+    if (! glassImage.isValid() || ! s.hasRoomToDraw())
         return;
 
     // Resampled once per display scale, then laid on pixel for pixel.

@@ -43,6 +43,10 @@ struct ScreenState
 
     void setSize (int newWidth, int newHeight);
 
+    /** Whether the screen is large enough for its layout: a graph of some width and height.
+        A smaller one draws nothing. */
+    bool hasRoomToDraw() const noexcept { return area.graph.getWidth() > 0.0f && area.graph.getHeight() > 0.0f; }
+
     /** True when both draw the same frame: everything but the hover position. */
     bool drawsSameFrameAs (const ScreenState& other) const;
 
