@@ -26,6 +26,11 @@ float TessaloomEditor::scaleFor (float w, float h, float availableWidth, float a
 
 void TessaloomEditor::rescale()
 {
+    // The panel's first refresh may follow a role the host switched meanwhile, before the
+    // panel is ours; the constructor sizes the window right after.
+    if (panel == nullptr)
+        return;
+
     const auto face = panel->faceBounds();
     const auto w = static_cast<float> (face.getWidth()), h = static_cast<float> (face.getHeight());
     float s = 1.0f;

@@ -87,4 +87,29 @@ TEST (EditorLifecycle, OpensDrawsHidesAndClosesWhileTapsPlayAndTheAnalysisPublis
     EXPECT_GT (tsl::ui::Screen::framesSoFar(), framesBefore) << "frames were drawn on the screen's thread";
     EXPECT_GT (composedPaints, 0) << "and shown";
 }
+
+TEST (EditorLifecycle, OpensWhileTheHostSwitchesTheRole)
+{
+    TessaloomProcessor processor;
+    auto* role = processor.parameters.getParameter ("role");
+    std::atomic<bool> stop { false };
+
+    // The host's automation, flipping ROLE as fast as it can.
+    std::thread automation ([&]
+    {
+        for (int i = 0; ! stop; ++i)
+            role->setValueNotifyingHost (i % 2 == 0 ? 1.0f : 0.0f);
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        tsl::ui::TessaloomEditor editor (processor);
+        const auto face = editor.getPanel().faceBounds();
+        EXPECT_GT (editor.getWidth(), 0);
+        EXPECT_LE (editor.getWidth(), face.getWidth());
+    }
+
+    stop = true;
+    automation.join();
+}
 } // namespace

@@ -45,7 +45,7 @@ int main (int argc, char** argv)
         tsl::ui::TessaloomEditor analyzerEditor (session.getAnalyzer());
         auto& panel = analyzerEditor.getPanel();
         panel.refresh();
-        synthetic_mouse::press (panel.getKey ("worst"), { 38, 21 });
+        synthetic_mouse::click (panel.getKey ("worst"), { 38, 21 });
 
         // The rest of the song with the worst pair on the screen; a last moment of playing
         // just before the pictures, so that every tap is live when they are taken.
@@ -58,7 +58,7 @@ int main (int argc, char** argv)
         // The top flagged band, selected as a user would, on the list as it was last drawn.
         auto& screen = panel.getScreen();
         render (analyzerEditor);
-        synthetic_mouse::press (screen, screen.rowRect (0).getCentre());
+        synthetic_mouse::click (screen, screen.rowRect (0).getCentre());
         panel.refresh();
 
         written = writePng (render (analyzerEditor), folder.getChildFile ("panel-analyzer.png"))
