@@ -133,10 +133,10 @@ void TessaloomProcessor::publishSnapshot()
     std::array<int32_t, tsl::kMaxTickedTracks> ticked {};
     int tickedCount = 0;
 
-    for (const auto& entry : tickedOwners)
-    {
-        const auto owner = entry.load();
+    readTicked (publishedTickedRead);
 
+    for (const auto owner : publishedTickedRead)
+    {
         if (owner == 0)
             continue;
 

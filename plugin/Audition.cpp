@@ -73,8 +73,11 @@ void TessaloomProcessor::renderAudition (float* left, float* right, int numSampl
     const auto rate = sampleRate.load (std::memory_order_relaxed);
     const auto focus = isOn (live.focus);
     const auto mode = choiceIndex (live.audMode);
-    const auto a = auditionA.load();
-    const auto b = auditionB.load();
+    // Each read whole; one that keeps meeting the panel's writes plays what it read last.
+    readAuditionSelection (auditionSelectionRead);
+    readTicked (auditionTickedRead);
+    const auto a = auditionSelectionRead.a;
+    const auto b = auditionSelectionRead.b;
 
     AuditionList list;
     const auto add = [&] (int slot) { addAuditionSource (list, slot, now, rate, numSamples); };
@@ -99,13 +102,13 @@ void TessaloomProcessor::renderAudition (float* left, float* right, int numSampl
     }
     else
     {
-        for (const auto& entry : tickedOwners)
-            if (const auto owner = entry.load(); owner != 0)
+        for (const auto owner : auditionTickedRead)
+            if (owner != 0)
                 add (activeSlotOwnedBy (owner));
     }
 
-    const auto lowHz = auditionLowHz.load();
-    const auto highHz = auditionHighHz.load();
+    const auto lowHz = auditionSelectionRead.lowHz;
+    const auto highHz = auditionSelectionRead.highHz;
     const auto filterOn = isOn (live.audBand) && lowHz > 0.0f && lowHz < highHz;
     const auto sr = static_cast<float> (rate);
 

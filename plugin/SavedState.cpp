@@ -2,6 +2,7 @@
 #include "plugin/TessaloomProcessor.h"
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -89,10 +90,16 @@ void TessaloomProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     root.setProperty (colourProperty, colourIndex.load(), nullptr);
 
+    // A whole list, never half of one being written.
+    std::array<uint64_t, kMaxTicked> list {};
+
+    while (! readTicked (list))
+        std::this_thread::yield();
+
     juce::StringArray ticked;
 
-    for (const auto& entry : tickedOwners)
-        if (const auto value = entry.load(); value != 0)
+    for (const auto value : list)
+        if (value != 0)
             ticked.add (toHex (value));
 
     root.setProperty (tickedProperty, ticked.joinIntoString (" "), nullptr);
@@ -146,6 +153,8 @@ void TessaloomProcessor::setStateInformation (const void* data, int sizeInBytes)
         juce::StringArray tokens;
         tokens.addTokens (root[tickedProperty].toString(), " ", {});
         tokens.removeEmptyStrings();
+
+        const SequenceLock::ScopedWrite write (tickedSequence);
 
         for (int i = 0; i < kMaxTicked; ++i)
             tickedOwners[static_cast<size_t> (i)].store (i < tokens.size() ? static_cast<uint64_t> (tokens[i].getHexValue64()) : 0);

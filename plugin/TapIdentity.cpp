@@ -165,6 +165,7 @@ void TessaloomProcessor::setTicked (uint64_t tapUid, bool on)
     if (tapUid == 0)
         return;
 
+    const SequenceLock::ScopedWrite write (tickedSequence);
     std::array<uint64_t, kMaxTicked> list {};
     size_t size = 0;
 
@@ -189,6 +190,47 @@ bool TessaloomProcessor::isTicked (uint64_t tapUid) const noexcept
             return true;
 
     return false;
+}
+
+bool TessaloomProcessor::readTicked (std::array<uint64_t, kMaxTicked>& list) const noexcept
+{
+    std::array<uint64_t, kMaxTicked> copy;
+    const bool whole = tickedSequence.read ([&]
+    {
+        for (size_t i = 0; i < copy.size(); ++i)
+            copy[i] = tickedOwners[i].load (std::memory_order_relaxed);
+    });
+
+    if (whole)
+        list = copy;
+
+    return whole;
+}
+
+void TessaloomProcessor::setAuditionSelection (const AuditionSelection& selection)
+{
+    const SequenceLock::ScopedWrite write (auditionSequence);
+    auditionLowHz.store (selection.lowHz, std::memory_order_relaxed);
+    auditionHighHz.store (selection.highHz, std::memory_order_relaxed);
+    auditionA.store (selection.a, std::memory_order_relaxed);
+    auditionB.store (selection.b, std::memory_order_relaxed);
+}
+
+bool TessaloomProcessor::readAuditionSelection (AuditionSelection& selection) const noexcept
+{
+    AuditionSelection copy;
+    const bool whole = auditionSequence.read ([&]
+    {
+        copy.lowHz = auditionLowHz.load (std::memory_order_relaxed);
+        copy.highHz = auditionHighHz.load (std::memory_order_relaxed);
+        copy.a = auditionA.load (std::memory_order_relaxed);
+        copy.b = auditionB.load (std::memory_order_relaxed);
+    });
+
+    if (whole)
+        selection = copy;
+
+    return whole;
 }
 
 bool TessaloomProcessor::isLinked() const noexcept

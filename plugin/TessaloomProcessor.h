@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/Parameters.h"
+#include "plugin/SequenceLock.h"
 #include "plugin/TapRegistry.h"
 #include "plugin/TapRingBuffer.h"
 
@@ -92,6 +93,23 @@ public:
     /** [any thread] */
     bool isTicked (uint64_t tapUid) const noexcept;
 
+    /** [any thread, never waits] The ticked list as one whole, as a write left it; false when
+        writes kept meeting the read, and the caller goes on with the list it read last. */
+    bool readTicked (std::array<uint64_t, kMaxTicked>& list) const noexcept;
+
+    /** What AUDITION plays: the band (0, 0: full range) and the pair (owner identities, 0: none). */
+    struct AuditionSelection
+    {
+        float lowHz = 0.0f, highHz = 0.0f;
+        uint64_t a = 0, b = 0;
+    };
+
+    /** [message thread] Stores the audition selection, handed to the audio thread as one. */
+    void setAuditionSelection (const AuditionSelection& selection);
+
+    /** [any thread, never waits] As readTicked, for the audition selection. */
+    bool readAuditionSelection (AuditionSelection& selection) const noexcept;
+
     /** [any thread] This tap holds a slot that an analysis pass read within the last second. */
     bool isLinked() const noexcept;
 
@@ -174,6 +192,8 @@ public:
     TapRingBuffer ownRing;
 
     std::array<std::atomic<uint64_t>, kMaxTicked> tickedOwners {};
+    /** Every write of the ticked list goes through it, so that a reader sees a whole list. */
+    SequenceLock tickedSequence;
 
     /** Guards the snapshot: held for a whole publication and for a copy. */
     juce::CriticalSection resultLock;
@@ -184,6 +204,8 @@ public:
     std::atomic<uint64_t> auditionB { 0 };
     std::atomic<float> auditionLowHz { 0.0f };
     std::atomic<float> auditionHighHz { 0.0f };
+    /** Every write of the four above goes through it, so that a band never pairs with another's tracks. */
+    SequenceLock auditionSequence;
 
     static_assert (std::atomic<double>::is_always_lock_free);
     static_assert (std::atomic<float>::is_always_lock_free);
@@ -220,6 +242,8 @@ private:
     std::vector<float> mixLeft, mixRight, tempLeft, tempRight;
     std::array<tsl::BandFilterSection, 4> bandFilter;
     float designedLowHz = -1.0f, designedHighHz = -1.0f;
+    AuditionSelection auditionSelectionRead;
+    std::array<uint64_t, kMaxTicked> auditionTickedRead {};
     void countBusyTime (juce::int64 startTicks) noexcept;
 
     // Analysis thread only.
@@ -231,6 +255,7 @@ private:
     double busySeconds = 0.0;
     juce::int64 loadWindowStart = 0;
     double cpuLoad = 0.0;
+    std::array<uint64_t, kMaxTicked> publishedTickedRead {};
 
     std::unique_ptr<tsl::AnalysisSnapshot> snapshot;
 

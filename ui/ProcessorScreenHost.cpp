@@ -40,10 +40,7 @@ tsl::EngineSettings ProcessorScreenHost::engineSettings() const
 
 void ProcessorScreenHost::setAuditionSelection (float lowHz, float highHz, uint64_t trackA, uint64_t trackB)
 {
-    processor.auditionLowHz.store (lowHz);
-    processor.auditionHighHz.store (highHz);
-    processor.auditionA.store (trackA);
-    processor.auditionB.store (trackB);
+    processor.setAuditionSelection ({ lowHz, highHz, trackA, trackB });
 }
 
 } // namespace tsl::ui

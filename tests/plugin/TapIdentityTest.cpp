@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -355,4 +358,59 @@ TEST (TapIdentity, OnlyAnAnalyzerCarriesAnEngineAndASnapshot)
 
     switchRole (p, false);
     EXPECT_TRUE (p.hasAnalysisState()) << "kept for the next switch";
+}
+
+// The panel writes the ticked list and the audition selection while the analysis
+// and audio threads read them: a reader sees one whole write or keeps its last.
+TEST (TapIdentity, TickedListAndAuditionSelectionAreReadWhole)
+{
+    TessaloomProcessor p;
+    // Every list the writer below leaves, one tick or untick at a time.
+    const std::vector<std::vector<uint64_t>> lists { {}, { 11 }, { 11, 12 }, { 11, 12, 13 }, { 12, 13 }, { 13 } };
+    std::atomic<bool> stop { false };
+    std::atomic<int> badLists { 0 }, badSelections { 0 }, wholeReads { 0 };
+
+    std::thread reader ([&]
+    {
+        std::array<uint64_t, TessaloomProcessor::kMaxTicked> list {};
+        TessaloomProcessor::AuditionSelection selection;
+
+        while (! stop)
+        {
+            if (p.readTicked (list))
+            {
+                ++wholeReads;
+                std::vector<uint64_t> seen;
+                for (const auto owner : list)
+                    if (owner != 0)
+                        seen.push_back (owner);
+                if (std::find (lists.begin(), lists.end(), seen) == lists.end())
+                    ++badLists;
+            }
+
+            // Each write's four values come from one number.
+            if (p.readAuditionSelection (selection) && selection.a != 0
+                && (selection.b != selection.a + 1 || selection.lowHz != static_cast<float> (selection.a) || selection.highHz != selection.lowHz * 2.0f))
+                ++badSelections;
+        }
+    });
+
+    // Writes go on until the reader has read a good many times alongside them.
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    for (int round = 0; round < 4000 || (wholeReads.load() < 2000 && juce::Time::getMillisecondCounter() < deadline); ++round)
+    {
+        for (const bool on : { true, false })
+            for (const uint64_t owner : { 11u, 12u, 13u })
+                p.setTicked (owner, on);
+
+        const auto n = static_cast<uint64_t> (round % 500 + 1);
+        p.setAuditionSelection ({ static_cast<float> (n), static_cast<float> (n) * 2.0f, n, n + 1 });
+    }
+
+    stop = true;
+    reader.join();
+    EXPECT_EQ (badLists.load(), 0) << "a list that was never written";
+    EXPECT_EQ (badSelections.load(), 0) << "a band paired with another write's tracks";
+    EXPECT_GT (wholeReads.load(), 0);
 }
