@@ -199,13 +199,22 @@ void ScreenFrameDrawing (benchmark::State& state)
     const auto scale = static_cast<float> (state.range (0)) / 100.0f;
     BusyScreen busy (state.range (1), everything, true);
     auto image = imageFor (juce::Image::RGB, scale);
-    busy.paint (image, scale, juce::Rectangle<int> (904, 476)); // learns the scale
+    // The first frame at a scale also resamples the glass and draws the hatching once; not timed.
+    busy.paint (image, scale, juce::Rectangle<int> (904, 476));
+    busy.screen.waitForFrame();
+
+    const auto framesBefore = busy.screen.framesDrawnOffThread();
+    const auto secondsBefore = busy.screen.secondsDrawingOffThread();
 
     for (auto _ : state)
     {
         busy.nextAnalysis();
         busy.screen.waitForFrame();
     }
+
+    // The drawing alone, on the screen's thread, without the hand-over and the wait.
+    const auto frames = static_cast<double> (busy.screen.framesDrawnOffThread() - framesBefore);
+    state.counters["drawingMs"] = frames > 0.0 ? 1000.0 * (busy.screen.secondsDrawingOffThread() - secondsBefore) / frames : 0.0;
 }
 
 /** range(0): scale in percent; range(1): mode. */

@@ -248,6 +248,16 @@ juce::Image render (juce::Component& c, float scale)
     return image;
 }
 
+/** The clashes, a flagged band selected, the screen drawn on its own thread. */
+void arrangeDrawnOffThread (ScreenFixture& f)
+{
+    arrangeClashes (f);
+    f.addFlagged (0, 1, 100.0f, 200.0f, 3);
+    f.screen.setDrawnOffThread (true);
+    f.screen.update (f.tracks);
+    f.screen.selectFlagged (f.snapshot->flagged[0]);
+}
+
 /** The screen's frame as a paint composes it, once the drawing thread has drawn the state at this scale. */
 juce::Image composed (tsl::ui::Screen& screen, float scale)
 {
@@ -325,23 +335,19 @@ TEST (ScreenDrawing, AComposedFrameShowsWhatOnePaintOfTheSameStateShows)
     // Each change under one of the two gestures in turn, at every scale.
     for (const float scale : { 1.0f, 1.25f, 1.5f, 2.0f, 0.8f })
         for (size_t c = 0; c < changes.size(); ++c)
-            {
-                const auto& change = changes[c];
-                const auto& [gesture, mouse] = mice[(c + static_cast<size_t> (scale * 4.0f)) % mice.size()];
-                ScreenFixture f;
-                arrangeClashes (f);
-                f.addFlagged (0, 1, 100.0f, 200.0f, 3);
-                f.screen.setDrawnOffThread (true);
-                f.screen.update (f.tracks);
-                f.screen.selectFlagged (f.snapshot->flagged[0]);
-                mouse (f.screen);
-                composed (f.screen, scale);
+        {
+            const auto& change = changes[c];
+            const auto& [gesture, mouse] = mice[(c + static_cast<size_t> (scale * 4.0f)) % mice.size()];
+            ScreenFixture f;
+            arrangeDrawnOffThread (f);
+            mouse (f.screen);
+            composed (f.screen, scale);
 
-                change.apply (f);
-                f.screen.update (f.tracks);
-                const auto shown = composed (f.screen, scale);
-                ASSERT_LE (largestDifference (shown, direct (f, scale, mouse)), 2) << change.what << ", " << gesture << ", at " << scale << "x";
-            }
+            change.apply (f);
+            f.screen.update (f.tracks);
+            const auto shown = composed (f.screen, scale);
+            ASSERT_LE (largestDifference (shown, direct (f, scale, mouse)), 2) << change.what << ", " << gesture << ", at " << scale << "x";
+        }
 }
 
 TEST (ScreenDrawing, AScreenSmallerThanItsLayoutDrawsNothing)
@@ -370,11 +376,7 @@ TEST (ScreenDrawing, AScreenSmallerThanItsLayoutDrawsNothing)
 TEST (ScreenDrawing, AFrameFollowsTheDisplayScaleThereAndBack)
 {
     ScreenFixture f;
-    arrangeClashes (f);
-    f.addFlagged (0, 1, 100.0f, 200.0f, 3);
-    f.screen.setDrawnOffThread (true);
-    f.screen.update (f.tracks);
-    f.screen.selectFlagged (f.snapshot->flagged[0]);
+    arrangeDrawnOffThread (f);
 
     for (const float scale : { 2.0f, 1.5f, 2.0f })
         EXPECT_LE (largestDifference (composed (f.screen, scale), direct (f, scale, [] (tsl::ui::Screen&) {})), 2) << scale << "x";

@@ -47,6 +47,10 @@ public:
     void setDrawnOffThread (bool shouldDrawOffThread);
     bool isDrawnOffThread() const noexcept { return renderer != nullptr && offThread; }
 
+    /** The drawing thread's frames and its time spent drawing them so far; 0 while drawing here. */
+    int64_t framesDrawnOffThread() const noexcept { return renderer != nullptr ? renderer->framesDrawn() : 0; }
+    double secondsDrawingOffThread() const noexcept { return renderer != nullptr ? renderer->secondsDrawing() : 0.0; }
+
     /** Whether the last paint copied a frame of the drawing thread rather than drawing the screen. */
     bool showedFrame() const noexcept { return shownFromFrame; }
 

@@ -102,13 +102,24 @@ juce::Rectangle<int> ScreenPainter::graphClip (const ScreenState& s) noexcept
              juce::roundToInt (s.area.graph.getWidth()), juce::roundToInt (std::max (s.area.graph.getHeight() - 1.5f, 0.0f)) };
 }
 
-void ScreenPainter::drawBackground (juce::Graphics& g, const ScreenState& s)
+void ScreenPainter::paintStill (juce::Graphics& g, const ScreenState& s)
 {
-    const juce::Graphics::ScopedSaveState background (g);
+    if (! s.hasRoomToDraw())
+        return;
+
+    const juce::Graphics::ScopedSaveState still (g);
     clipToOutline (g, s);
     g.fillAll (palette::soot);
-
     drawGrid (g, s);
+}
+
+void ScreenPainter::drawBackground (juce::Graphics& g, const ScreenState& s, bool stillDrawn)
+{
+    if (! stillDrawn)
+        paintStill (g, s);
+
+    const juce::Graphics::ScopedSaveState background (g);
+    clipToOutline (g, s);
 
     g.setColour (palette::lcdInk);
     g.setFont (makePanelFont ("Medium", 11.0f));
@@ -159,14 +170,14 @@ void ScreenPainter::paint (juce::Graphics& g, const ScreenState& s, ScreenHits& 
     paintGlass (g, s);
 }
 
-void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& s, ScreenHits& hits)
+void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& s, ScreenHits& hits, bool stillDrawn)
 {
     hits = {};
 
     if (! s.hasRoomToDraw())
         return;
 
-    drawBackground (g, s);
+    drawBackground (g, s, stillDrawn);
 
     if (s.snapshot->bandCount > 1)
         drawGraph (g, s);

@@ -34,7 +34,11 @@ public:
     /** All three layers: one screen as the user sees it. */
     void paint (juce::Graphics&, const ScreenState&, ScreenHits&);
 
-    void paintUnderGlass (juce::Graphics&, const ScreenState&, ScreenHits&);
+    /** Everything under the glass. `stillDrawn`: what paintStill draws is there already. */
+    void paintUnderGlass (juce::Graphics&, const ScreenState&, ScreenHits&, bool stillDrawn = false);
+
+    /** What changes only with the size, the scale and the level range: the LCD's ground and its grid. */
+    void paintStill (juce::Graphics&, const ScreenState&);
     void paintOverlay (juce::Graphics&, const ScreenState&);
     /** The glass, laid where it shows when the scale has whole pixels to a point and
         `onlyWhereItShows`; otherwise over the whole outline. */
@@ -46,7 +50,7 @@ public:
 private:
     void clipToOutline (juce::Graphics&, const ScreenState&);
     static juce::Rectangle<int> graphClip (const ScreenState&) noexcept;
-    void drawBackground (juce::Graphics&, const ScreenState&);
+    void drawBackground (juce::Graphics&, const ScreenState&, bool stillDrawn);
     void drawGraph (juce::Graphics&, const ScreenState&);
     void drawGrid (juce::Graphics&, const ScreenState&);
     void drawSettingsReadout (juce::Graphics&, const ScreenState&);

@@ -1,5 +1,7 @@
 #include "ui/screen/ScreenRenderer.h"
 
+#include <cstring>
+
 namespace tsl::ui
 {
 namespace
@@ -167,7 +169,9 @@ void ScreenRenderer::run()
         if (drawing == nullptr)
             drawing = std::make_unique<ScreenFrame>();
 
+        const auto start = juce::Time::getHighResolutionTicks();
         draw (*working, geometry, *drawing);
+        drawingTicks += juce::Time::getHighResolutionTicks() - start;
 
         {
             const std::lock_guard<std::mutex> guard (lock);
@@ -198,6 +202,21 @@ const juce::Image& ScreenRenderer::glassLayer (const ScreenState& state, const F
     return glass;
 }
 
+const juce::Image& ScreenRenderer::stillLayer (const ScreenState& state, const FrameGeometry& geometry)
+{
+    if (still.isNull() || geometry != stillGeometry || state.dbRange != stillRange)
+    {
+        stillGeometry = geometry;
+        stillRange = state.dbRange;
+        still = softwareImage (juce::Image::ARGB, geometry.pixelsWide(), geometry.pixelsHigh());
+        juce::Graphics g (still);
+        g.addTransform (geometry.pointsToPixels());
+        painter.paintStill (g, state);
+    }
+
+    return still;
+}
+
 void ScreenRenderer::draw (const ScreenState& state, const FrameGeometry& geometry, ScreenFrame& frame)
 {
     const int wide = geometry.pixelsWide(), high = geometry.pixelsHigh();
@@ -208,18 +227,23 @@ void ScreenRenderer::draw (const ScreenState& state, const FrameGeometry& geomet
         frame.opaque = softwareImage (juce::Image::RGB, wide, high);
         frame.underGlass = softwareImage (juce::Image::RGB, wide, high);
     }
-    else
-    {
-        frame.composed.clear (frame.composed.getBounds());
-    }
 
     frame.geometry = geometry;
     frame.state = state;
 
+    // Each frame starts as a copy of the still layer, which replaces whatever the last one left.
+    {
+        const juce::Image::BitmapData from (stillLayer (state, geometry), juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (frame.composed, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < high; ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), static_cast<size_t> (wide * to.pixelStride));
+    }
+
     {
         juce::Graphics g (frame.composed);
         g.addTransform (geometry.pointsToPixels());
-        painter.paintUnderGlass (g, frame.state, frame.hits);
+        painter.paintUnderGlass (g, frame.state, frame.hits, true);
     }
 
     // The overlay stays inside the graph.

@@ -45,8 +45,14 @@ public:
 
     int64_t framesDrawn() const noexcept { return drawn.load(); }
 
+    /** The time spent drawing frames so far, in seconds. */
+    double secondsDrawing() const noexcept { return juce::Time::highResolutionTicksToSeconds (drawingTicks.load()); }
+
     /** The glass of a geometry on a clear layer, as the frames lay it. [drawing thread] */
     const juce::Image& glassLayer (const ScreenState& state, const FrameGeometry& geometry);
+
+    /** The still part of a frame (the ground and the grid) on a clear layer. [drawing thread] */
+    const juce::Image& stillLayer (const ScreenState& state, const FrameGeometry& geometry);
 
 private:
     void run() override;
@@ -62,8 +68,11 @@ private:
     std::unique_ptr<ScreenFrame> drawing, ready;
     bool readyIsNew = false;
     std::atomic<int64_t> drawn { 0 };
+    std::atomic<juce::int64> drawingTicks { 0 };
 
-    FrameGeometry glassGeometry;
+    FrameGeometry glassGeometry, stillGeometry;
+    float stillRange = 0.0f;
+    juce::Image still;
     juce::Image glass;
     juce::RectangleList<int> glassCover;
 
