@@ -12,6 +12,10 @@
     meets writes a few times in a row fails, and the reader goes on with
     what it read last.
 
+    The group's atomics are stored and loaded with the default, sequentially
+    consistent ordering, as is the version: no fences, which ThreadSanitizer
+    does not follow.
+
     [writers: any thread but the audio thread; readers: any thread]
 */
 class SequenceLock
@@ -20,34 +24,28 @@ public:
     class ScopedWrite
     {
     public:
-        explicit ScopedWrite (SequenceLock& l) : owner (l), writers (l.writers)
-        {
-            owner.version.store (owner.version.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-            std::atomic_thread_fence (std::memory_order_release);
-        }
-
-        ~ScopedWrite() { owner.version.store (owner.version.load (std::memory_order_relaxed) + 1, std::memory_order_release); }
+        explicit ScopedWrite (SequenceLock& l) : owner (l), writers (l.writers) { ++owner.version; }
+        ~ScopedWrite() { ++owner.version; }
 
     private:
         SequenceLock& owner;
         std::lock_guard<std::mutex> writers;
     };
 
-    /** Calls `copy`, which loads the group's atomics, until it saw no write; false after four tries. */
+    /** Calls `copy`, which loads the group's atomics, until it met no write; false after four tries. */
     template <typename Copy>
     bool read (Copy&& copy) const noexcept
     {
         for (int attempt = 0; attempt < 4; ++attempt)
         {
-            const auto before = version.load (std::memory_order_acquire);
+            const auto before = version.load();
 
             if ((before & 1u) != 0)
                 continue;
 
             copy();
-            std::atomic_thread_fence (std::memory_order_acquire);
 
-            if (version.load (std::memory_order_relaxed) == before)
+            if (version.load() == before)
                 return true;
         }
 

@@ -198,7 +198,7 @@ bool TessaloomProcessor::readTicked (std::array<uint64_t, kMaxTicked>& list) con
     const bool whole = tickedSequence.read ([&]
     {
         for (size_t i = 0; i < copy.size(); ++i)
-            copy[i] = tickedOwners[i].load (std::memory_order_relaxed);
+            copy[i] = tickedOwners[i].load();
     });
 
     if (whole)
@@ -210,10 +210,10 @@ bool TessaloomProcessor::readTicked (std::array<uint64_t, kMaxTicked>& list) con
 void TessaloomProcessor::setAuditionSelection (const AuditionSelection& selection)
 {
     const SequenceLock::ScopedWrite write (auditionSequence);
-    auditionLowHz.store (selection.lowHz, std::memory_order_relaxed);
-    auditionHighHz.store (selection.highHz, std::memory_order_relaxed);
-    auditionA.store (selection.a, std::memory_order_relaxed);
-    auditionB.store (selection.b, std::memory_order_relaxed);
+    auditionLowHz.store (selection.lowHz);
+    auditionHighHz.store (selection.highHz);
+    auditionA.store (selection.a);
+    auditionB.store (selection.b);
 }
 
 bool TessaloomProcessor::readAuditionSelection (AuditionSelection& selection) const noexcept
@@ -221,10 +221,10 @@ bool TessaloomProcessor::readAuditionSelection (AuditionSelection& selection) co
     AuditionSelection copy;
     const bool whole = auditionSequence.read ([&]
     {
-        copy.lowHz = auditionLowHz.load (std::memory_order_relaxed);
-        copy.highHz = auditionHighHz.load (std::memory_order_relaxed);
-        copy.a = auditionA.load (std::memory_order_relaxed);
-        copy.b = auditionB.load (std::memory_order_relaxed);
+        copy.lowHz = auditionLowHz.load();
+        copy.highHz = auditionHighHz.load();
+        copy.a = auditionA.load();
+        copy.b = auditionB.load();
     });
 
     if (whole)
