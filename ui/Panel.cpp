@@ -275,6 +275,24 @@ void Panel::timerCallback()
 
     screen.setDrawnOffThread (true);
     refresh();
+    repaintWhenTheWindowIsResized();
+}
+
+void Panel::repaintWhenTheWindowIsResized()
+{
+    // When the host resizes our window itself, the area it exposes can reach JUCE before the
+    // window's new size does and be clipped away, leaving part of a new face undrawn: once
+    // the new size is known, the whole window is drawn again.
+    auto* peer = getPeer();
+
+    if (peer == nullptr)
+        return;
+
+    if (const auto size = juce::Point<int> (peer->getBounds().getWidth(), peer->getBounds().getHeight()); size != windowSize)
+    {
+        windowSize = size;
+        peer->getComponent().repaint();
+    }
 }
 
 void Panel::refresh()

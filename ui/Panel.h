@@ -86,6 +86,7 @@ private:
     }
 
     void timerCallback() override;
+    void repaintWhenTheWindowIsResized();
 
     void buildControls();
     void inspectControl (ParamWidget& control);
@@ -111,6 +112,7 @@ private:
     std::array<juce::Image, 2> legendOverlays;
     std::array<juce::Image, 2> scaledFaces;
     bool analyzerFace = false;
+    juce::Point<int> windowSize;
 
     std::vector<std::unique_ptr<ParamWidget>> controls;
     std::vector<layout::Face> controlFaces;
