@@ -186,3 +186,15 @@ double VirtualDisplay::meanBrightness (juce::Rectangle<int> area) const
     XDestroyImage (image);
     return sum / static_cast<double> (area.getWidth() * area.getHeight());
 }
+
+void VirtualDisplay::setMinimised (void* nativeWindow, bool minimised)
+{
+    auto* d = xDisplay (display);
+    const auto window = reinterpret_cast<Window> (nativeWindow);
+    const auto state = XInternAtom (d, "WM_STATE", False);
+    const long property[] = { minimised ? IconicState : NormalState, None };
+
+    // What a window manager does at its minimise button: unmap the window and mark it iconic.
+    XChangeProperty (d, window, state, state, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (property), 2);
+    setMapped (nativeWindow, ! minimised);
+}

@@ -27,6 +27,9 @@ public:
     /** Maps or unmaps a native window, as a host hides its plug-in window without closing it. */
     void setMapped (void* nativeWindow, bool mapped);
 
+    /** Minimises or restores a top-level window as a window manager does. */
+    void setMinimised (void* nativeWindow, bool minimised);
+
     /** The mean brightness (0 to 255) of a screen area as the server shows it. */
     double meanBrightness (juce::Rectangle<int> screenArea) const;
 

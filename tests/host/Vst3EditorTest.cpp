@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <dlfcn.h>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,13 @@ public:
         if (auto* peer = frame.getPeer())
             VirtualDisplay::running()->setMapped (peer->getNativeHandle(), mapped);
     }
+    /** Minimises or restores the host's window, as a user does from its title bar. */
+    void setMinimised (bool minimised)
+    {
+        if (auto* peer = frame.getPeer())
+            VirtualDisplay::running()->setMinimised (peer->getNativeHandle(), minimised);
+    }
+
     juce::Rectangle<int> screenBounds() const { return editor->getScreenBounds(); }
     bool hasSize (int w, int h) const { return editor->getWidth() == w && editor->getHeight() == h; }
 
@@ -320,29 +328,43 @@ TEST_F (EditorWindow, ClosingTheAnalyzerEditorStopsALatchedAudition)
     EXPECT_TRUE (audio->analyzerClean.load());
 }
 
-TEST_F (EditorWindow, AWindowTheHostHidesIsNeitherRefreshedNorDrawnUntilShownAgain)
+TEST_F (EditorWindow, AWindowTheHostHidesOrTheUserMinimisesIsNeitherRefreshedNorDrawnUntilShownAgain)
 {
     PluginWindow window (*analyzer);
     ASSERT_NE (window.getEditor(), nullptr);
     ASSERT_TRUE (pumpUntil ([&] { return window.hasSize (width (layout::analyzerFace), height (layout::analyzerFace)) && window.showsPanel(); }));
     ASSERT_GE (screenActivity().frames, 0) << "the plug-in module tells how much it drew";
 
-    // Shown: the analysis of the playing taps is drawn on the screen's thread and painted.
-    const auto shown = screenActivity();
-    EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > shown.frames + 3 && screenActivity().paints > shown.paints + 3; }, 3000));
+    const struct
+    {
+        const char* how;
+        std::function<void (bool)> hide;
+    } ways[] = {
+        { "the host unmaps its window and keeps the editor", [&] (bool hidden) { window.setMapped (! hidden); } },
+        { "the user minimises the host's window", [&] (bool hidden) { window.setMinimised (hidden); } },
+    };
 
-    // The host unmaps its window and keeps the editor: after a frame already on its way, nothing.
-    window.setMapped (false);
-    pump (300);
-    const auto hidden = screenActivity();
-    pump (2000);
-    const auto later = screenActivity();
-    EXPECT_EQ (later.frames, hidden.frames) << "frames drawn while hidden";
-    EXPECT_EQ (later.paints, hidden.paints) << "paints while hidden";
-    EXPECT_GT (audio->blocks.load(), 0);
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.how);
 
-    // Shown again: drawing resumes at the next refreshes.
-    window.setMapped (true);
-    EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > later.frames && screenActivity().paints > later.paints; }, 1000))
-        << "drawing resumed";
+        // Shown: the analysis of the playing taps is drawn on the screen's thread and painted.
+        const auto shown = screenActivity();
+        EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > shown.frames + 3 && screenActivity().paints > shown.paints + 3; }, 3000));
+
+        // Hidden: after a frame already on its way, nothing.
+        way.hide (true);
+        pump (300);
+        const auto hidden = screenActivity();
+        pump (2000);
+        const auto later = screenActivity();
+        EXPECT_EQ (later.frames, hidden.frames) << "frames drawn while hidden";
+        EXPECT_EQ (later.paints, hidden.paints) << "paints while hidden";
+        EXPECT_GT (audio->blocks.load(), 0);
+
+        // Shown again: drawing resumes at the next refreshes.
+        way.hide (false);
+        EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > later.frames && screenActivity().paints > later.paints; }, 1000))
+            << "drawing resumed";
+    }
 }
