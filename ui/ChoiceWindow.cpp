@@ -29,6 +29,27 @@ void ChoiceWindow::paint (juce::Graphics& g)
 
 void ChoiceWindow::mouseDown (const juce::MouseEvent&)
 {
+    showChoices();
+}
+
+bool ChoiceWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::spaceKey || key == juce::KeyPress::returnKey)
+    {
+        showChoices();
+        return true;
+    }
+
+    return ParamWidget::keyPressed (key);
+}
+
+juce::AccessibilityActions ChoiceWindow::accessibleActions()
+{
+    return juce::AccessibilityActions().addAction (juce::AccessibilityActionType::showMenu, [this] { showChoices(); });
+}
+
+void ChoiceWindow::showChoices()
+{
     auto* bound = getParameter();
 
     if (bound == nullptr)

@@ -7,7 +7,7 @@ namespace tsl::ui
 
 /**
     An LCD window that shows a choice parameter's current choice and, when
-    clicked, lists all of them.
+    clicked or on Space or Return, lists all of them.
 
     [message thread]
 */
@@ -19,9 +19,18 @@ public:
     /** The list's answer: item r (from 1) picks choice r - 1; 0 (dismissed) changes nothing. */
     void choiceMade (int itemId);
 
+    /** Lists the choices beside the window. */
+    void showChoices();
+
+    bool keyPressed (const juce::KeyPress&) override;
+
     void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
+
+protected:
+    juce::AccessibilityActions accessibleActions() override;
+    juce::AccessibilityRole accessibleRole() const override { return juce::AccessibilityRole::comboBox; }
 
 private:
     float wheelAccumulator = 0.0f;

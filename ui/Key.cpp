@@ -1,16 +1,51 @@
 #include "ui/Key.h"
 
+#include "ui/HelpTexts.h"
 #include "ui/PanelDrawing.h"
 #include "ui/PanelFonts.h"
 #include "ui/PanelImages.h"
 
 namespace tsl::ui
 {
+namespace
+{
+class KeyState : public juce::AccessibilityTextValueInterface
+{
+public:
+    explicit KeyState (Key& k) : key (k) {}
+
+    bool isReadOnly() const override { return true; }
+    juce::String getCurrentValueAsString() const override { return key.accessibleState ? key.accessibleState() : juce::String(); }
+    void setValueAsString (const juce::String&) override {}
+
+private:
+    Key& key;
+};
+
+class KeyAccessibility : public juce::AccessibilityHandler
+{
+public:
+    explicit KeyAccessibility (Key& k)
+        : juce::AccessibilityHandler (k, juce::AccessibilityRole::button,
+                                      juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [&k] { k.pressOnce(); }),
+                                      { std::make_unique<KeyState> (k) }),
+          key (k)
+    {
+    }
+
+    juce::String getTitle() const override { return key.accessibleTitle ? key.accessibleTitle() : key.label; }
+    juce::String getHelp() const override { return helpTextFor (key.helpKey); }
+
+private:
+    Key& key;
+};
+} // namespace
 
 Key::Key (const juce::String& base, const juce::String& legend, juce::Colour legendColour)
     : label (legend), labelColour (legendColour)
 {
     loadImages (base);
+    setWantsKeyboardFocus (true);
 }
 
 void Key::setImageBase (const juce::String& base)
@@ -59,16 +94,67 @@ void Key::mouseDown (const juce::MouseEvent& e)
     repaint();
 
     if (onPress)
-        onPress (e);
+        onPress (e.mods);
 }
 
-void Key::mouseUp (const juce::MouseEvent& e)
+void Key::mouseUp (const juce::MouseEvent&)
 {
     pressed = false;
     repaint();
 
     if (onRelease)
-        onRelease (e);
+        onRelease();
+}
+
+void Key::pressOnce()
+{
+    if (onKeyPress)
+    {
+        onKeyPress();
+        return;
+    }
+
+    if (onPress)
+        onPress (juce::ModifierKeys::getCurrentModifiers());
+
+    if (onRelease)
+        onRelease();
+}
+
+bool Key::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::spaceKey && key.getKeyCode() != juce::KeyPress::returnKey)
+        return false;
+
+    pressOnce();
+    return true;
+}
+
+void Key::focusGained (FocusChangeType)
+{
+    repaint();
+
+    if (onEnter)
+        onEnter();
+}
+
+void Key::focusLost (FocusChangeType)
+{
+    repaint();
+
+    if (onExit)
+        onExit();
+}
+
+void Key::paintOverChildren (juce::Graphics& g)
+{
+    if (hasKeyboardFocus (false))
+        drawFocusOutline (g, getLocalBounds().toFloat().reduced (shadowMargin));
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Key::createAccessibilityHandler()
+{
+    return std::make_unique<KeyAccessibility> (*this);
 }
 
 void Key::mouseEnter (const juce::MouseEvent&)

@@ -12,6 +12,8 @@ namespace tsl::ui
 /**
     A push key with a printed legend, drawn from its up, down and (where the
     set has one) lit images. It acts on press; latching is its owner's.
+    Space and Return, or a screen reader's press, press it once: through
+    onKeyPress where the owner set one, else as a click.
 
     [message thread]
 */
@@ -39,10 +41,28 @@ public:
     float labelHeight = 9.4f;
     juce::Colour labelColour;
 
-    std::function<void (const juce::MouseEvent&)> onPress;
-    std::function<void (const juce::MouseEvent&)> onRelease;
+    std::function<void (juce::ModifierKeys)> onPress;
+    std::function<void()> onRelease;
+    std::function<void()> onKeyPress;
     std::function<void()> onEnter;
     std::function<void()> onExit;
+
+    /** What a screen reader calls it and says of its state; by default its legend and nothing. */
+    std::function<juce::String()> accessibleTitle;
+    std::function<juce::String()> accessibleState;
+    /** The key of its help text. */
+    juce::String helpKey;
+    /** How far the shadow in its images reaches beyond the cap, which the focus outline follows. */
+    float shadowMargin = 0.0f;
+
+    /** A press from the keyboard or a screen reader. */
+    void pressOnce();
+
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+    void paintOverChildren (juce::Graphics&) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     void loadImages (const juce::String& base);

@@ -7,6 +7,28 @@
 
 namespace tsl::ui
 {
+namespace
+{
+class LampState : public juce::AccessibilityTextValueInterface
+{
+public:
+    explicit LampState (Lamp& l) : lamp (l) {}
+
+    bool isReadOnly() const override { return true; }
+    juce::String getCurrentValueAsString() const override { return lamp.getLevel() > 0.5f ? "lit" : "dark"; }
+    void setValueAsString (const juce::String&) override {}
+
+private:
+    Lamp& lamp;
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> Lamp::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::staticText, juce::AccessibilityActions(),
+                                                         juce::AccessibilityHandler::Interfaces { std::make_unique<LampState> (*this) });
+}
+
 
 Lamp::Lamp()
     : onImage (loadPanelImage ("lamp_on")), offImage (loadPanelImage ("lamp_off"))

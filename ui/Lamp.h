@@ -5,7 +5,8 @@
 namespace tsl::ui
 {
 
-/** A round indicator lamp: the dark lamp with the lit one over it at the lamp's level. [message thread] */
+/** A round indicator lamp: the dark lamp with the lit one over it at the lamp's level. A screen
+    reader reads its title (its legend) and "lit" or "dark". [message thread] */
 class Lamp : public juce::Component
 {
 public:
@@ -19,6 +20,7 @@ public:
     void setCentre (int x, int y);
 
     void paint (juce::Graphics&) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     juce::Image onImage, offImage;

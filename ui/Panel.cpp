@@ -59,13 +59,13 @@ Panel::Panel (TessaloomProcessor& p, std::function<void()> rescale)
     placeKey (worstKey, layout::worstKeyCap, "worst");
     placeKey (auditionKey, layout::auditionKeyCap, "aud");
 
-    resetKey.onPress = [this] (const juce::MouseEvent&) { processor.resetRequested.exchange (true); };
-    noneKey.onPress = [this] (const juce::MouseEvent&)
+    resetKey.onPress = [this] (juce::ModifierKeys) { processor.resetRequested.exchange (true); };
+    noneKey.onPress = [this] (juce::ModifierKeys)
     {
         untickAll();
         screen.clearBand();
     };
-    worstKey.onPress = [this] (const juce::MouseEvent&)
+    worstKey.onPress = [this] (juce::ModifierKeys)
     {
         uint64_t a = 0, b = 0;
 
@@ -77,12 +77,17 @@ Panel::Panel (TessaloomProcessor& p, std::function<void()> rescale)
         processor.setTicked (b, true);
         screen.clearBand();
     };
-    auditionKey.onPress = [this] (const juce::MouseEvent& e) { auditionPressed (e); };
-    auditionKey.onRelease = [this] (const juce::MouseEvent&) { auditionReleased(); };
+    auditionKey.onPress = [this] (juce::ModifierKeys mods) { auditionPressed (mods.isShiftDown()); };
+    auditionKey.onRelease = [this] { auditionReleased(); };
+    // From the keyboard, where a key cannot be held, a press latches or releases it.
+    auditionKey.onKeyPress = [this] { auditionPressed (true); };
+    auditionKey.accessibleState = [this] { return juce::String (processor.auditionHeld.load() ? "held" : "off"); };
 
     buildTrackRows();
 
     powerLamp.setCentre (static_cast<int> (layout::powerLamp.x), static_cast<int> (layout::powerLamp.y));
+    powerLamp.setTitle ("POWER");
+    auditionLamp.setTitle ("AUDITION");
     powerLamp.setLevel (1.0f);
     auditionLamp.setCentre (static_cast<int> (layout::auditionLamp.x), static_cast<int> (layout::auditionLamp.y));
 
@@ -93,6 +98,9 @@ Panel::Panel (TessaloomProcessor& p, std::function<void()> rescale)
     }
 
     buildTapFace();
+
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    orderFocus();
 
     setSize (faceBounds().getWidth(), faceBounds().getHeight());
     applyFace();
@@ -116,7 +124,9 @@ void Panel::buildControls()
 
         if (row.kind == ControlKind::twoWayToggle || row.kind == ControlKind::threeWayToggle)
         {
-            control = std::make_unique<Toggle> (row.kind == ControlKind::twoWayToggle ? 2 : 3, row.topIsFirst);
+            auto toggle = std::make_unique<Toggle> (row.kind == ControlKind::twoWayToggle ? 2 : 3, row.topIsFirst);
+            toggle->positionNames = juce::StringArray::fromTokens (row.positionLabels, "|", {});
+            control = std::move (toggle);
             control->setSize (56, 56);
         }
         else
@@ -151,15 +161,55 @@ void Panel::buildControls()
                 precisionIndex = i;
                 processor.applyPrecision (juce::jlimit (0, 3, i));
             };
+            control->readText = [this]
+            {
+                const int c = processor.currentPrecision();
+                return c < 0 ? juce::String ("CUSTOM") : juce::String (kPrecisionPresets[static_cast<size_t> (c)].name);
+            };
         }
 
         controls.push_back (std::move (control));
     }
 }
 
+void Panel::orderFocus()
+{
+    // Reading order: the header, the screen, the track list row by row, then the printed
+    // sections from left to right, each read in lines from the top down; a line is 40 pixels.
+    const auto place = [this] (const juce::Component* c)
+    {
+        const int line = c->getBounds().getCentreY() / 40;
+
+        if (c->getBottom() <= toInt (layout::screen).getY())
+            return std::make_tuple (0, line, c->getX());
+
+        if (c == &screen)
+            return std::make_tuple (1, 0, 0);
+
+        for (int row = 0; row < layout::trackRows; ++row)
+            if (c == rows[static_cast<size_t> (row)].key.get() || c == rows[static_cast<size_t> (row)].strip.get())
+                return std::make_tuple (2, row, c == rows[static_cast<size_t> (row)].strip.get() ? 1 : 0);
+
+        for (size_t s = 0; s < layout::sectionFrames.size(); ++s)
+            if (toInt (layout::sectionFrames[s].bounds).contains (c->getBounds().getCentre()))
+                return std::make_tuple (3 + static_cast<int> (s), line, c->getX());
+
+        return std::make_tuple (3 + static_cast<int> (layout::sectionFrames.size()), line, c->getX());
+    };
+
+    auto parts = getChildren();
+    std::stable_sort (parts.begin(), parts.end(), [&] (const juce::Component* a, const juce::Component* b) { return place (a) < place (b); });
+    int order = 1;
+
+    for (auto* part : parts)
+        part->setExplicitFocusOrder (order++);
+}
+
 void Panel::placeKey (Key& key, layout::Box cap, const juce::String& helpKey)
 {
     key.setBounds (toInt (cap.expanded (layout::keyShadowMargin)));
+    key.shadowMargin = layout::keyShadowMargin;
+    key.helpKey = helpKey;
     key.onEnter = [this, &key, helpKey] { showHelp (key.label, {}, helpTextFor (helpKey)); };
     key.onExit = [this] { showDefaultHelp(); };
     addAndMakeVisible (key);
@@ -202,15 +252,7 @@ void Panel::showDefaultHelp()
 
 void Panel::inspectControl (ParamWidget& control)
 {
-    juce::String subtitle = control.valueText();
-
-    if (control.controlKey == "precision")
-    {
-        const int c = processor.currentPrecision();
-        subtitle = c < 0 ? juce::String ("CUSTOM") : juce::String (kPrecisionPresets[static_cast<size_t> (c)].name);
-    }
-
-    showHelp (control.label, subtitle, helpTextFor (control.controlKey));
+    showHelp (control.label, control.valueText(), helpTextFor (control.controlKey));
 }
 
 Key& Panel::getKey (const juce::String& helpKey)
@@ -249,12 +291,12 @@ void Panel::untickAll()
             processor.setTicked (entry.ownerUid, false);
 }
 
-void Panel::auditionPressed (const juce::MouseEvent& e)
+void Panel::auditionPressed (bool latching)
 {
     // The processor's flag is the one truth: whatever ended a latch (a role switch, say), a
     // press on a key that is not held holds it.
     const bool held = processor.auditionHeld.load();
-    auditionMomentary = ! held && ! e.mods.isShiftDown();
+    auditionMomentary = ! held && ! latching;
     processor.auditionHeld = ! held;
 }
 

@@ -89,9 +89,12 @@ private:
     void repaintWhenTheWindowIsResized();
 
     void buildControls();
+    /** Tab and Shift+Tab, and a screen reader, go through the controls in reading order. */
+    void orderFocus();
     void inspectControl (ParamWidget& control);
     void placeKey (Key& key, layout::Box cap, const juce::String& helpKey);
-    void auditionPressed (const juce::MouseEvent&);
+    /** latching: a Shift-click or a press from the keyboard, which holds until pressed again. */
+    void auditionPressed (bool latching);
     void auditionReleased();
     void untickAll();
 
@@ -102,6 +105,8 @@ private:
     void refreshRows();
     void refreshTapFace();
     void trackKeyPressed (int row);
+    /** The name of the track a row shows, for screen readers. */
+    juce::String trackRowName (int row) const;
 
     TessaloomProcessor& processor;
     std::function<void()> rescaleEditor;

@@ -1,5 +1,7 @@
 #include "ui/PanelDrawing.h"
 
+#include "ui/Palette.h"
+
 namespace tsl::ui
 {
 
@@ -53,6 +55,12 @@ void drawImageCentred (juce::Graphics& g, const juce::Image& image, juce::Point<
     g.setOpacity (juce::jmin (opacity, 1.0f));
     const juce::Rectangle<float> area (static_cast<float> (image.getWidth()) * 0.5f, static_cast<float> (image.getHeight()) * 0.5f);
     g.drawImage (image, area.withCentre (centre), juce::RectanglePlacement::stretchToFit);
+}
+
+void drawFocusOutline (juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    g.setColour (palette::glowOrange);
+    g.drawRoundedRectangle (bounds.reduced (0.5f), 2.0f, 1.0f);
 }
 
 } // namespace tsl::ui

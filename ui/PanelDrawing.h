@@ -19,6 +19,9 @@ float measureTextWidth (const juce::Font& font, const juce::String& text);
 /** The whole image stretched into area, resampled in high quality; a null image draws nothing. */
 void drawImageFitted (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area);
 
+/** Marks the control that has keyboard focus: an orange hairline just inside its bounds. */
+void drawFocusOutline (juce::Graphics& g, juce::Rectangle<float> bounds);
+
 /** The image at half its pixel size, centred on centre, at the given opacity (0..1). */
 void drawImageCentred (juce::Graphics& g, const juce::Image& image, juce::Point<float> centre, float opacity);
 

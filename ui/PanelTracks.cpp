@@ -2,6 +2,7 @@
 
 #include "ui/HelpTexts.h"
 #include "ui/PanelFonts.h"
+#include "ui/screen/AdviceSentences.h"
 #include "ui/Palette.h"
 
 #include <cmath>
@@ -23,7 +24,15 @@ void Panel::buildTrackRows()
         auto& row = rows[static_cast<size_t> (i)];
         row.key = std::make_unique<Key> ("trackkey_slate", juce::String(), palette::printInk);
         row.key->setBounds (toInt (layout::trackKey (i)));
-        row.key->onPress = [this, i] (const juce::MouseEvent&) { trackKeyPressed (i); };
+        row.key->onPress = [this, i] (juce::ModifierKeys) { trackKeyPressed (i); };
+        row.key->helpKey = "trackKey";
+        row.key->accessibleTitle = [this, i] { return trackRowName (i); };
+        row.key->accessibleState = [this, i]
+        {
+            const int slot = rows[static_cast<size_t> (i)].slot;
+            const auto owner = slot >= 0 ? trackTable[static_cast<size_t> (slot)].ownerUid : 0;
+            return owner == 0 ? juce::String() : juce::String (processor.isTicked (owner) ? "ticked" : "not ticked");
+        };
         row.key->onEnter = [this] { showHelp ("TRACK", {}, helpTextFor ("trackKey")); };
         row.key->onExit = [this] { showDefaultHelp(); };
 
@@ -49,13 +58,16 @@ void Panel::buildTapFace()
     trimReadout.monospaced = true;
     trimReadout.justification = juce::Justification::centred;
     colourKey.setBounds (toInt (layout::colourKey));
-    colourKey.onPress = [this] (const juce::MouseEvent& e)
+    colourKey.onPress = [this] (juce::ModifierKeys mods)
     {
         // A tap whose colour is still unset steps to the first colour.
         const int current = processor.colourIndex.load();
-        processor.setColour (current < 0 ? 0 : current + (e.mods.isShiftDown() ? -1 : 1));
+        processor.setColour (current < 0 ? 0 : current + (mods.isShiftDown() ? -1 : 1));
     };
+    colourKey.accessibleTitle = [] { return juce::String ("COLOUR"); };
+    colourKey.accessibleState = [this] { return juce::String (trackColourName (processor.colourIndex.load())); };
     linkedLamp.setCentre (static_cast<int> (layout::linkedLamp.x), static_cast<int> (layout::linkedLamp.y));
+    linkedLamp.setTitle ("LINKED");
 
     for (juce::Component* part : { static_cast<juce::Component*> (&tapName), static_cast<juce::Component*> (&tapMeter),
                                    static_cast<juce::Component*> (&trimReadout), static_cast<juce::Component*> (&colourKey),
@@ -116,6 +128,7 @@ void Panel::refreshRows()
         row.slot = s;
         row.key->setImageBase (trackKeyBase (entry.colourIndex));
         row.key->setLit (entry.ownerUid != 0 && processor.isTicked (entry.ownerUid));
+        row.key->setWantsKeyboardFocus (true);
         row.strip->show (s, entry, &processor.registry.slot (s).pendingTrim);
     }
 
@@ -125,8 +138,15 @@ void Panel::refreshRows()
         row.slot = -1;
         row.key->setImageBase ("trackkey_slate");
         row.key->setLit (false);
+        row.key->setWantsKeyboardFocus (false);
         row.strip->show (-1, {}, nullptr);
     }
+}
+
+juce::String Panel::trackRowName (int row) const
+{
+    const int slot = rows[static_cast<size_t> (row)].slot;
+    return slot < 0 ? juce::String ("Empty track row") : trackLabel (trackTable, slot);
 }
 
 void Panel::trackKeyPressed (int row)

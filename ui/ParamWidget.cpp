@@ -1,5 +1,8 @@
 #include "ui/ParamWidget.h"
 
+#include "ui/HelpTexts.h"
+#include "ui/PanelDrawing.h"
+
 #include <cmath>
 
 namespace tsl::ui
@@ -8,9 +11,61 @@ namespace
 {
 // Beyond this a parameter is continuous: it has no positions to step through.
 constexpr int kMaxSteps = 1000;
+
+// A continuous control's step for the keyboard, as a share of its travel.
+constexpr float kKeyStep = 0.01f;
+
+class WidgetValue : public juce::AccessibilityValueInterface
+{
+public:
+    explicit WidgetValue (ParamWidget& w) : widget (w) {}
+
+    bool isReadOnly() const override { return false; }
+    double getCurrentValue() const override { return widget.isStepped() ? static_cast<double> (widget.stepIndex()) : static_cast<double> (widget.getValue()); }
+    juce::String getCurrentValueAsString() const override { return widget.spokenValue(); }
+
+    void setValue (double newValue) override
+    {
+        if (widget.isStepped())
+            widget.setStepIndex (juce::roundToInt (newValue));
+        else
+            widget.setNormalisedValue (static_cast<float> (newValue));
+    }
+
+    void setValueAsString (const juce::String& text) override { widget.setSpokenValue (text); }
+
+    AccessibleValueRange getRange() const override
+    {
+        if (widget.isStepped())
+            return { { 0.0, static_cast<double> (widget.numSteps() - 1) }, 1.0 };
+
+        return { { 0.0, 1.0 }, kKeyStep };
+    }
+
+private:
+    ParamWidget& widget;
+};
+
+class WidgetAccessibility : public juce::AccessibilityHandler
+{
+public:
+    WidgetAccessibility (ParamWidget& w, juce::AccessibilityRole roleIn, juce::AccessibilityActions actionsIn)
+        : juce::AccessibilityHandler (w, roleIn, std::move (actionsIn), { std::make_unique<WidgetValue> (w) }), widget (w)
+    {
+    }
+
+    juce::String getTitle() const override { return widget.label; }
+    juce::String getHelp() const override { return helpTextFor (widget.controlKey); }
+
+private:
+    ParamWidget& widget;
+};
 } // namespace
 
-ParamWidget::ParamWidget() = default;
+ParamWidget::ParamWidget()
+{
+    setWantsKeyboardFocus (true);
+}
 
 ParamWidget::~ParamWidget()
 {
@@ -37,6 +92,9 @@ void ParamWidget::valueDelivered (float plainValue)
     const auto& range = parameter->getNormalisableRange();
     value = range.convertTo0to1 (range.snapToLegalValue (plainValue));
     repaint();
+
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
 
 int ParamWidget::numSteps() const
@@ -82,6 +140,75 @@ void ParamWidget::setStepIndex (int index)
     }
 }
 
+bool ParamWidget::isStepped() const
+{
+    return numSteps() <= kMaxSteps;
+}
+
+void ParamWidget::stepBy (int steps)
+{
+    if (isStepped())
+        setStepIndex (stepIndex() + steps);
+    else
+        setNormalisedValue (value + static_cast<float> (steps) * kKeyStep);
+}
+
+void ParamWidget::stepToEnd (bool highest)
+{
+    if (isStepped())
+        setStepIndex (highest ? numSteps() - 1 : 0);
+    else
+        setNormalisedValue (highest ? 1.0f : 0.0f);
+}
+
+bool ParamWidget::keyPressed (const juce::KeyPress& key)
+{
+    // Only the keys that move it are taken; every other key goes on to the host.
+    const int code = key.getKeyCode();
+
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+        stepBy (1);
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        stepBy (-1);
+    else if (code == juce::KeyPress::pageUpKey)
+        stepBy (10);
+    else if (code == juce::KeyPress::pageDownKey)
+        stepBy (-10);
+    else if (code == juce::KeyPress::homeKey || code == juce::KeyPress::endKey)
+        stepToEnd (code == juce::KeyPress::endKey);
+    else
+        return false;
+
+    return true;
+}
+
+void ParamWidget::focusGained (FocusChangeType)
+{
+    repaint();
+    inspect();
+}
+
+void ParamWidget::focusLost (FocusChangeType)
+{
+    repaint();
+}
+
+void ParamWidget::paintOverChildren (juce::Graphics& g)
+{
+    if (hasKeyboardFocus (false))
+        drawFocusOutline (g, getLocalBounds().toFloat());
+}
+
+juce::AccessibilityActions ParamWidget::accessibleActions()
+{
+    return {};
+}
+
+std::unique_ptr<juce::AccessibilityHandler> ParamWidget::createAccessibilityHandler()
+{
+    return std::make_unique<WidgetAccessibility> (*this, accessibleRole(), accessibleActions());
+}
+
 void ParamWidget::setNormalisedValue (float normalised)
 {
     if (attachment == nullptr)
@@ -98,10 +225,25 @@ void ParamWidget::setNormalisedValue (float normalised)
     inspect();
 }
 
+void ParamWidget::setSpokenValue (const juce::String& text)
+{
+    if (parameter == nullptr)
+        return;
+
+    if (isStepped())
+        if (const int i = parameter->getAllValueStrings().indexOf (text.trim(), true); i >= 0)
+        {
+            setStepIndex (i);
+            return;
+        }
+
+    setNormalisedValue (parameter->getValueForText (text));
+}
+
 juce::String ParamWidget::valueText() const
 {
     if (parameter == nullptr)
-        return {};
+        return readText ? readText() : juce::String();
 
     auto text = parameter->getCurrentValueAsText();
     const auto unit = parameter->getLabel();

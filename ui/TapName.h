@@ -9,11 +9,11 @@
 namespace tsl::ui
 {
 
-/** The tap's name in its LCD window; a click starts editing it. [message thread] */
+/** The tap's name in its LCD window; a click, Space or Return starts editing it. [message thread] */
 class TapName : public juce::Component
 {
 public:
-    TapName() = default;
+    TapName();
 
     void setText (const juce::String& newText);
     const juce::String& getText() const noexcept { return text; }
@@ -24,6 +24,10 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     juce::SharedResourcePointer<PanelLookAndFeel> look;

@@ -36,6 +36,50 @@ void Toggle::paint (juce::Graphics& g)
     drawImageFitted (g, images[static_cast<size_t> (image)], getLocalBounds().toFloat());
 }
 
+void Toggle::stepBy (int steps)
+{
+    setPosition (position() - steps);
+}
+
+void Toggle::stepToEnd (bool highest)
+{
+    setPosition (highest ? 0 : positions - 1);
+}
+
+juce::String Toggle::spokenValue() const
+{
+    return juce::isPositiveAndBelow (position(), positionNames.size()) ? positionNames[position()] : valueText();
+}
+
+void Toggle::setSpokenValue (const juce::String& text)
+{
+    if (const int p = positionNames.indexOf (text.trim(), true); p >= 0)
+        setPosition (p);
+    else
+        ParamWidget::setSpokenValue (text);
+}
+
+void Toggle::flip()
+{
+    setPosition ((position() + 1) % positions);
+}
+
+bool Toggle::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::spaceKey || key == juce::KeyPress::returnKey)
+    {
+        flip();
+        return true;
+    }
+
+    return ParamWidget::keyPressed (key);
+}
+
+juce::AccessibilityActions Toggle::accessibleActions()
+{
+    return juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { flip(); });
+}
+
 void Toggle::mouseDown (const juce::MouseEvent& e)
 {
     const int p = position();

@@ -1,5 +1,8 @@
 #include "ui/TrackStrip.h"
 
+#include "ui/HelpTexts.h"
+#include "ui/PanelDrawing.h"
+
 #include "ui/PanelFonts.h"
 #include "ui/Palette.h"
 
@@ -9,12 +12,48 @@
 
 namespace tsl::ui
 {
+namespace
+{
+class TrimValue : public juce::AccessibilityValueInterface
+{
+public:
+    explicit TrimValue (TrackStrip& s) : strip (s) {}
 
-TrackStrip::TrackStrip() = default;
+    bool isReadOnly() const override { return strip.getSlot() < 0; }
+    double getCurrentValue() const override { return strip.requestedTrim(); }
+    juce::String getCurrentValueAsString() const override { return strip.describe(); }
+    void setValue (double db) override { strip.requestTrim (static_cast<float> (db)); }
+    void setValueAsString (const juce::String& text) override { strip.requestTrim (text.retainCharacters ("+-.0123456789").getFloatValue()); }
+    AccessibleValueRange getRange() const override { return { { kTrimMinDb, kTrimMaxDb }, 0.5 }; }
+
+private:
+    TrackStrip& strip;
+};
+
+class StripAccessibility : public juce::AccessibilityHandler
+{
+public:
+    explicit StripAccessibility (TrackStrip& s)
+        : juce::AccessibilityHandler (s, juce::AccessibilityRole::slider, {}, { std::make_unique<TrimValue> (s) })
+    {
+    }
+
+    juce::String getTitle() const override { return "TRIM"; }
+    juce::String getHelp() const override { return helpTextFor ("strip"); }
+};
+} // namespace
+
+
+TrackStrip::TrackStrip()
+{
+    setWantsKeyboardFocus (true);
+}
 
 void TrackStrip::show (int slotIndex, const TrackInfo& entry, std::atomic<float>* pendingTrimOfSlot)
 {
     pendingTrim = pendingTrimOfSlot;
+    // An empty row is passed over by the keyboard.
+    setWantsKeyboardFocus (slotIndex >= 0);
 
     if (slotIndex < 0)
     {
@@ -58,6 +97,9 @@ void TrackStrip::paint (juce::Graphics& g)
     g.setFont (makeMonoFont (9.4f));
     g.setColour (dragging ? palette::glowOrange : palette::sage);
     g.drawText (value, juce::Rectangle<float> (0.0f, 0.0f, std::max (w - 5.0f, 0.0f), 19.0f), juce::Justification::centredRight, false);
+
+    if (hasKeyboardFocus (false))
+        drawFocusOutline (g, getLocalBounds().toFloat());
 
     g.setColour (palette::graphite);
     g.fillRect (juce::Rectangle<float> (6.0f, h - 8.0f, w - 12.0f, 3.0f));
@@ -118,6 +160,82 @@ void TrackStrip::mouseDoubleClick (const juce::MouseEvent&)
 {
     if (slot >= 0 && pendingTrim != nullptr)
         pendingTrim->exchange (0.0f);
+}
+
+float TrackStrip::requestedTrim() const noexcept
+{
+    if (pendingTrim != nullptr)
+        if (const float pending = pendingTrim->load(); ! std::isnan (pending))
+            return pending;
+
+    return info.trimDb;
+}
+
+void TrackStrip::requestTrim (float db)
+{
+    if (slot < 0 || pendingTrim == nullptr || std::isnan (db))
+        return;
+
+    pendingTrim->exchange (std::round (juce::jlimit (kTrimMinDb, kTrimMaxDb, db) * 10.0f) / 10.0f);
+
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+}
+
+juce::String TrackStrip::describe() const
+{
+    if (slot < 0)
+        return {};
+
+    if (! info.live)
+        return "Trim " + info.name + " idle";
+
+    const float t = requestedTrim();
+    return "Trim " + info.name + " " + (std::abs (t) < 0.05f ? juce::String ("0.0") : juce::String (t, 1)) + " dB";
+}
+
+bool TrackStrip::keyPressed (const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    const float trim = requestedTrim();
+
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+        requestTrim (trim + 0.5f);
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        requestTrim (trim - 0.5f);
+    else if (code == juce::KeyPress::pageUpKey)
+        requestTrim (trim + 3.0f);
+    else if (code == juce::KeyPress::pageDownKey)
+        requestTrim (trim - 3.0f);
+    else if (code == juce::KeyPress::homeKey || code == juce::KeyPress::endKey)
+        requestTrim (code == juce::KeyPress::endKey ? kTrimMaxDb : kTrimMinDb);
+    else if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+        requestTrim (0.0f);
+    else
+        return false;
+
+    return true;
+}
+
+void TrackStrip::focusGained (FocusChangeType)
+{
+    repaint();
+
+    if (onEnter)
+        onEnter();
+}
+
+void TrackStrip::focusLost (FocusChangeType)
+{
+    repaint();
+
+    if (onExit)
+        onExit();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TrackStrip::createAccessibilityHandler()
+{
+    return std::make_unique<StripAccessibility> (*this);
 }
 
 void TrackStrip::mouseEnter (const juce::MouseEvent&)

@@ -16,7 +16,9 @@ namespace tsl::ui
     its level after trim. Dragging it up or down asks the tap for a new trim
     (through the slot's pending trim); a double-click asks for 0 dB. A drag
     belongs to the track it started on: when the row comes to show another
-    track, the drag ends without a further request.
+    track, the drag ends without a further request. From the keyboard, the
+    arrow keys trim by 0.5 dB, Page Up and Page Down by 3 dB, Home and End
+    to either end, and Delete or Backspace to 0 dB.
 
     [message thread]
 */
@@ -41,6 +43,19 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** The trim last asked for, or the tap's own when nothing is pending; dB. */
+    float requestedTrim() const noexcept;
+
+    /** Asks the tap for a trim (clamped to the trim's range and rounded to 0.1 dB). */
+    void requestTrim (float db);
+
+    /** What a screen reader says of it: "Trim Kick -3.0 dB", "Trim Kick idle", or nothing for an empty row. */
+    juce::String describe() const;
 
 private:
     juce::SharedResourcePointer<PanelLookAndFeel> look;

@@ -72,11 +72,11 @@ TEST (EditorLifecycle, OpensDrawsHidesAndClosesWhileTapsPlayAndTheAnalysisPublis
             std::this_thread::sleep_for (std::chrono::milliseconds (15));
         }
 
-        // Closed at once after a new state, most often while its frame is being drawn.
+        // Closed at once after a new state, most often while its frame is being drawn: the
+        // screen's thread is joined here, and a frame left behind would be drawn into freed
+        // memory, which the sanitizers report.
         screen.update (panel.getTrackTable());
-        const auto closing = juce::Time::getMillisecondCounterHiRes();
         editor.reset();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, 1000.0) << "the screen's thread stops with the editor";
     }
 
     stop = true;

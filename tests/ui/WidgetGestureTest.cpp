@@ -279,8 +279,8 @@ TEST (KeyEvents, PressAndReleaseReachTheOwnerAndImagesFollowTheBase)
     Key key ("trackkey_slate", {}, juce::Colours::black);
     int presses = 0, releases = 0;
     bool shiftSeen = false;
-    key.onPress = [&] (const juce::MouseEvent& e) { ++presses; shiftSeen = e.mods.isShiftDown(); };
-    key.onRelease = [&] (const juce::MouseEvent&) { ++releases; };
+    key.onPress = [&] (juce::ModifierKeys mods) { ++presses; shiftSeen = mods.isShiftDown(); };
+    key.onRelease = [&] { ++releases; };
 
     mouse::press (key, { 5, 5 }, juce::ModifierKeys::shiftModifier);
     EXPECT_TRUE (key.isPressed());

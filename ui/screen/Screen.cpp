@@ -34,6 +34,9 @@ Screen::Screen (ScreenHost& hostToUse) : host (hostToUse)
 {
     setOpaque (false);
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    setTitle ("SCREEN");
+    setFocusContainerType (FocusContainerType::focusContainer);
+    access = std::make_unique<ScreenAccessibility> (*this);
 }
 
 Screen::~Screen()
@@ -85,6 +88,9 @@ void Screen::handleAsyncUpdate()
 
 void Screen::changed()
 {
+    if (access != nullptr)
+        access->refresh();
+
     if (isDrawnOffThread() && lastGeometry.width == getWidth() && lastGeometry.height == getHeight() && getWidth() > 0 && getHeight() > 0)
         renderer->request (current, lastGeometry);
     else
@@ -225,6 +231,17 @@ void Screen::selectShownFlagged (int index)
     selectBand (flagged.lowHz, flagged.highHz, shown.ownerOf (flagged.maskedSlot), flagged.maskerSlot < 0 ? 0 : shown.ownerOf (flagged.maskerSlot));
 }
 
+void Screen::tickPair (uint64_t a, uint64_t b)
+{
+    for (const auto& track : current.tracks)
+        if (track.ownerUid != 0)
+            host.setTicked (track.ownerUid, false);
+
+    host.setTicked (a, true);
+    host.setTicked (b, true);
+    clearBand();
+}
+
 void Screen::clearBand()
 {
     current.clearBand();
@@ -255,17 +272,9 @@ void Screen::mouseDown (const juce::MouseEvent& e)
             if (c == r || ! hits.cellRects[static_cast<size_t> (r)][static_cast<size_t> (c)].contains (p))
                 continue;
 
-            const auto a = shown.ownerOf (shown.listedSlots[static_cast<size_t> (std::min (r, c))]);
-            const auto b = shown.ownerOf (shown.listedSlots[static_cast<size_t> (std::max (r, c))]);
-
-            for (const auto& track : current.tracks)
-                if (track.ownerUid != 0)
-                    host.setTicked (track.ownerUid, false);
-
-            host.setTicked (a, true);
-            host.setTicked (b, true);
             current.dragStartX = -1.0f;
-            clearBand();
+            tickPair (shown.ownerOf (shown.listedSlots[static_cast<size_t> (std::min (r, c))]),
+                      shown.ownerOf (shown.listedSlots[static_cast<size_t> (std::max (r, c))]));
             return;
         }
 }

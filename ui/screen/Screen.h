@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/TrackInfo.h"
+#include "ui/screen/ScreenAccessibility.h"
 #include "ui/screen/ScreenFrame.h"
 #include "ui/screen/ScreenHost.h"
 #include "ui/screen/ScreenPainter.h"
@@ -60,6 +61,12 @@ public:
     void selectFlagged (const tsl::FlaggedBand& flagged);
     void clearBand();
 
+    /** Ticks two tracks, given as owner identities, alone, and clears the band: a click on the pairs matrix. */
+    void tickPair (uint64_t a, uint64_t b);
+
+    /** What the screen shows, offered to screen readers and the keyboard. */
+    ScreenAccessibility& accessibility() noexcept { return *access; }
+
     /** The analysed pair that clashes most, as owner identities; false when none scores above 0. */
     bool worstPair (uint64_t& a, uint64_t& b) const { return current.worstPair (a, b); }
     juce::String bandText() const { return current.bandText(); }
@@ -118,6 +125,7 @@ private:
     bool offThread = false;
     bool shownFromFrame = false;
 
+    std::unique_ptr<ScreenAccessibility> access;
     static inline std::atomic<int64_t> paints { 0 }, frames { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Screen)

@@ -714,7 +714,7 @@ void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& s, Sc
             for (int c = 0; c < n; ++c)
             {
                 const int u = s.listedSlots[static_cast<size_t> (c)];
-                const juce::Rectangle<float> cell (matrix.getX() + 13.0f + static_cast<float> (c) * d, matrix.getY() + 13.0f + offset, d, d);
+                const auto cell = s.matrixCellArea (r, c);
                 hits.cellRects[static_cast<size_t> (r)][static_cast<size_t> (c)] = cell;
 
                 if (c == r)
@@ -761,7 +761,7 @@ void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& s, Sc
     for (auto& row : hits.rowRects)
         row = {};
 
-    const int rows = std::min (static_cast<int> ((list.getHeight() - 16.0f) / 28.0f), s.snapshot->flaggedCount);
+    const int rows = s.flaggedRowsShown();
     const bool byFlag = s.bandSelected && ! s.bandByHand;
     const auto rangeFont = makePanelFont ("Bold", 11.2f);
     const auto captionFont = makePanelFont ("Medium", 10.4f);
@@ -770,8 +770,9 @@ void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& s, Sc
     for (int i = 0; i < rows; ++i)
     {
         const auto& flagged = s.snapshot->flagged[static_cast<size_t> (i)];
-        const float top = list.getY() + 16.0f + 28.0f * static_cast<float> (i);
-        hits.rowRects[static_cast<size_t> (i)] = { list.getX(), top, list.getWidth(), 26.0f };
+        const auto rowArea = s.flaggedRowArea (i);
+        const float top = rowArea.getY();
+        hits.rowRects[static_cast<size_t> (i)] = rowArea;
 
         if (byFlag && s.matches (flagged))
         {

@@ -4,6 +4,7 @@
 #include "ui/screen/AdviceSentences.h"
 #include "ui/screen/ValueFormatting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -254,6 +255,23 @@ bool ScreenState::worstPair (uint64_t& a, uint64_t& b) const
 }
 
 //==============================================================================
+int ScreenState::flaggedRowsShown() const noexcept
+{
+    return std::clamp (static_cast<int> ((area.flagged.getHeight() - 16.0f) / 28.0f), 0, std::min (snapshot->flaggedCount, tsl::kMaxFlaggedBands));
+}
+
+juce::Rectangle<float> ScreenState::flaggedRowArea (int i) const noexcept
+{
+    return { area.flagged.getX(), area.flagged.getY() + 16.0f + 28.0f * static_cast<float> (i), area.flagged.getWidth(), 26.0f };
+}
+
+juce::Rectangle<float> ScreenState::matrixCellArea (int r, int c) const noexcept
+{
+    const auto& matrix = area.matrix;
+    const float d = std::min ((matrix.getWidth() - 13.0f) / static_cast<float> (std::max (listedCount, 1)), 26.0f);
+    return { matrix.getX() + 13.0f + static_cast<float> (c) * d, matrix.getY() + 13.0f + static_cast<float> (r) * d, d, d };
+}
+
 juce::String ScreenState::statusText() const
 {
     if (snapshot->focusOn)

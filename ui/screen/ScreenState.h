@@ -50,6 +50,13 @@ struct ScreenState
     /** True when both draw the same frame: everything but the hover position. */
     bool drawsSameFrameAs (const ScreenState& other) const;
 
+    /** How many rows of the FLAGGED list fit and are filled, and where row i lies. */
+    int flaggedRowsShown() const noexcept;
+    juce::Rectangle<float> flaggedRowArea (int i) const noexcept;
+
+    /** Where the pairs matrix's cell of listed rows r and c lies. */
+    juce::Rectangle<float> matrixCellArea (int r, int c) const noexcept;
+
     //==============================================================================
     /** Selects a flagged band and its pair, as identities of the owners (0: none, or the rest). */
     void selectBand (float lowHz, float highHz, uint64_t masked, uint64_t masker);
