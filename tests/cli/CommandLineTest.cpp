@@ -7,7 +7,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -352,7 +354,7 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "no stems", { "--json", "report.json" }, "no stems given" },
         { "missing folder", { kick, "--json", "nowhere/report.json" }, "cannot write nowhere/report.json" },
         { "name without a stem", { kick, "--name", "Loop" }, "--name must come before the stem file it names" },
-        { "picture into a folder", { kick, "--png", "folder.wav" }, "--png names a folder: folder.wav" },
+        { "picture into a folder", { kick, "--png", "folder.wav" }, "--png folder.wav is a folder" },
         { "picture in a missing folder", { kick, "--png", "nowhere/screen.png" }, "cannot write nowhere/screen.png" },
         { "picture scale", { kick, "--png-scale", "3" }, "--png-scale must be 1 or 2, not \"3\"" },
         { "selection out of range", { kick, "--select", "9" }, "--select must be a flagged entry from 1 to 8 or none" },
@@ -439,6 +441,183 @@ TEST_F (CommandLine, PictureOfTheScreenShowsTheReportsPairs)
     const auto large = juce::ImageFileFormat::loadFrom (folder.getChildFile ("sharp.png"));
     EXPECT_EQ (large.getWidth(), 1808);
     EXPECT_EQ (large.getHeight(), 952);
+}
+
+struct OutputCase
+{
+    const char* what;
+    /** Prepares the folder; returns the arguments that name the outputs, or nothing to skip the case. */
+    std::function<juce::StringArray (const juce::File& folder)> arrange;
+    int exitCode;
+    /** What must hold afterwards. */
+    std::function<void (const juce::File& folder, const Outcome&)> check;
+};
+
+mode_t modeOf (const juce::File& file)
+{
+    struct stat s {};
+    return lstat (file.getFullPathName().toRawUTF8(), &s) == 0 ? s.st_mode : 0;
+}
+
+bool isJsonReport (const juce::File& file)
+{
+    return juce::JSON::parse (file).getProperty ("program", {}).toString() == "tessaloom";
+}
+
+TEST_F (CommandLine, OutputsAreWrittenWholeOrRefusedBeforeTheAnalysis)
+{
+    const auto stems = juce::StringArray { writeStem ("Kick.wav", kickThump, 1.0), writeStem ("Bass.wav", bassLine, 1.0) };
+    const bool root = geteuid() == 0;
+
+    const OutputCase cases[] = {
+        { "a new file", [] (const juce::File&) { return juce::StringArray { "--json", "new.json" }; }, 0,
+          [] (const juce::File& f, const Outcome&) { EXPECT_TRUE (isJsonReport (f.getChildFile ("new.json"))); } },
+        { "a report replaced keeps its mode",
+          [] (const juce::File& f)
+          {
+              f.getChildFile ("old.json").replaceWithText ("old");
+              chmod (f.getChildFile ("old.json").getFullPathName().toRawUTF8(), 0600);
+              return juce::StringArray { "--json", "old.json" };
+          },
+          0,
+          [] (const juce::File& f, const Outcome&)
+          {
+              EXPECT_TRUE (isJsonReport (f.getChildFile ("old.json")));
+              EXPECT_EQ (modeOf (f.getChildFile ("old.json")) & 0777, 0600u);
+          } },
+        { "a symlink is written through",
+          [] (const juce::File& f)
+          {
+              f.getChildFile ("target.json").replaceWithText ("old");
+              EXPECT_EQ (symlink ("target.json", f.getChildFile ("link.json").getFullPathName().toRawUTF8()), 0);
+              return juce::StringArray { "--json", "link.json" };
+          },
+          0,
+          [] (const juce::File& f, const Outcome&)
+          {
+              EXPECT_TRUE (S_ISLNK (modeOf (f.getChildFile ("link.json"))));
+              EXPECT_TRUE (isJsonReport (f.getChildFile ("target.json")));
+          } },
+        { "a folder is refused",
+          [] (const juce::File& f)
+          {
+              f.getChildFile ("sub").createDirectory();
+              return juce::StringArray { "--png", "sub" };
+          },
+          2,
+          [] (const juce::File& f, const Outcome& o)
+          {
+              EXPECT_TRUE (f.getChildFile ("sub").isDirectory());
+              EXPECT_TRUE (o.err.contains ("is a folder")) << o.err;
+          } },
+        { "a FIFO is refused, not waited on",
+          [] (const juce::File& f)
+          {
+              EXPECT_EQ (mkfifo (f.getChildFile ("pipe").getFullPathName().toRawUTF8(), 0600), 0);
+              return juce::StringArray { "--json", "pipe" };
+          },
+          2,
+          [] (const juce::File& f, const Outcome& o)
+          {
+              EXPECT_TRUE (S_ISFIFO (modeOf (f.getChildFile ("pipe"))));
+              EXPECT_TRUE (o.err.contains ("is a FIFO")) << o.err;
+          } },
+        { "a device is refused, also as root",
+          [] (const juce::File&) { return juce::StringArray { "--json", "/dev/null" }; }, 2,
+          [] (const juce::File&, const Outcome& o)
+          {
+              EXPECT_TRUE (S_ISCHR (modeOf (juce::File ("/dev/null"))));
+              EXPECT_TRUE (o.err.contains ("is a device")) << o.err;
+          } },
+        { "a folder that cannot be written to is refused (not as root, who may write anywhere)",
+          [root] (const juce::File& f)
+          {
+              if (root)
+                  return juce::StringArray();
+
+              f.getChildFile ("locked").createDirectory();
+              chmod (f.getChildFile ("locked").getFullPathName().toRawUTF8(), 0500);
+              return juce::StringArray { "--json", "locked/report.json" };
+          },
+          2, [] (const juce::File& f, const Outcome&) { EXPECT_FALSE (f.getChildFile ("locked/report.json").exists()); } },
+        { "a missing folder is refused before the analysis",
+          [] (const juce::File&) { return juce::StringArray { "--json", "report.json", "--png", "nowhere/screen.png" }; }, 2,
+          [] (const juce::File& f, const Outcome& o)
+          {
+              EXPECT_FALSE (f.getChildFile ("report.json").exists()) << "the JSON is not written either";
+              EXPECT_TRUE (o.out.isEmpty());
+          } },
+        { "one file for both is refused",
+          [] (const juce::File&) { return juce::StringArray { "--json", "both", "--png", "both" }; }, 2,
+          [] (const juce::File& f, const Outcome&) { EXPECT_FALSE (f.getChildFile ("both").exists()); } },
+        { "- is standard output, and the text report goes to standard error",
+          [] (const juce::File&) { return juce::StringArray { "--json", "-" }; }, 0,
+          [] (const juce::File&, const Outcome& o)
+          {
+              EXPECT_EQ (juce::JSON::parse (o.out).getProperty ("program", {}).toString(), "tessaloom") << o.out.substring (0, 200);
+              EXPECT_TRUE (o.err.contains ("FLAGGED")) << o.err.substring (0, 200);
+          } },
+        { "a picture cannot go to standard output",
+          [] (const juce::File&) { return juce::StringArray { "--png", "-" }; }, 2,
+          [] (const juce::File&, const Outcome& o) { EXPECT_TRUE (o.err.contains ("--png cannot write to standard output")) << o.err; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto outputs = c.arrange (folder);
+
+        if (outputs.isEmpty())
+            continue;
+
+        auto arguments = stems;
+        arguments.addArray (outputs);
+        const auto outcome = run (arguments);
+        EXPECT_EQ (outcome.exitCode, c.exitCode) << outcome.err;
+        c.check (folder, outcome);
+    }
+}
+
+TEST_F (CommandLine, ACleanMixHasAPictureAndSmallSlipsAreNamed)
+{
+    // A low thump and a high whistle share no band: nothing is flagged.
+    const auto low = writeStem ("Low.wav", kickThump, 1.0);
+    const auto high = writeStem ("High.wav", highSine, 1.0);
+    const auto clean = run ({ low, high, "--png", "clean.png", "--json", "clean.json" });
+    ASSERT_EQ (clean.exitCode, 0) << clean.err;
+    ASSERT_EQ (flaggedOf (juce::JSON::parse (folder.getChildFile ("clean.json"))).size(), 0);
+    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (folder.getChildFile ("clean.png")).isValid());
+
+    // Asked for by name, an entry the list does not have is the user's slip, named as such.
+    const auto asked = run ({ low, high, "--png", "asked.png", "--select", "2" });
+    EXPECT_EQ (asked.exitCode, 2);
+    EXPECT_TRUE (asked.err.contains ("--select 2")) << asked.err;
+    EXPECT_FALSE (folder.getChildFile ("asked.png").exists());
+
+    const struct
+    {
+        juce::StringArray arguments;
+        int exitCode;
+        const char* message;
+    } slips[] = {
+        { { low, "./" + low }, 2, "same file" },
+        { { low, high, "--select", "1" }, 2, "give --png too" },
+        { { "--", low, high }, 0, "" },
+    };
+
+    for (const auto& slip : slips)
+    {
+        SCOPED_TRACE (slip.arguments.joinIntoString (" "));
+        const auto outcome = run (slip.arguments);
+        EXPECT_EQ (outcome.exitCode, slip.exitCode) << outcome.err;
+        EXPECT_TRUE (outcome.err.contains (slip.message)) << outcome.err;
+    }
+
+    // After "--", a stem may begin with "-".
+    folder.getChildFile (high).copyFileTo (folder.getChildFile ("-High.wav"));
+    const auto dashed = run ({ "--", low, "-High.wav" });
+    EXPECT_EQ (dashed.exitCode, 0) << dashed.err;
+    EXPECT_TRUE (dashed.out.contains ("-High")) << dashed.out.substring (0, 300);
 }
 
 TEST_F (CommandLine, DemoNeedsNoFilesAndSettingsGoByTheirPanelNames)

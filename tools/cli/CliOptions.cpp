@@ -142,11 +142,31 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
     juce::StringPairArray single;
     juce::String pendingName;
     bool hasPendingName = false;
+    bool optionsEnded = false;
+
+    const auto addStem = [&] (const juce::String& path)
+    {
+        options.stems.push_back ({ path, hasPendingName ? pendingName : juce::File (path).getFileNameWithoutExtension() });
+        hasPendingName = false;
+    };
 
     for (int i = 0; i < arguments.size(); ++i)
     {
         auto argument = arguments[i];
         juce::String value;
+
+        // After "--" every argument is a stem, so a file may begin with "-".
+        if (optionsEnded)
+        {
+            addStem (argument);
+            continue;
+        }
+
+        if (argument == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
 
         if (argument.startsWith ("--") && argument.contains ("="))
         {
@@ -198,15 +218,17 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
         else if (argument == "--png-scale")
             options.pngScale = pngScale (value);
         else if (argument == "--select")
+        {
             options.select = selectedEntry (value);
+            options.selectGiven = true;
+        }
         else if (optionsWithValue.contains (argument))
             single.set (argument, value);
         else if (argument.startsWith ("-") && argument != "-")
             fail ("unknown option " + argument + " (try --help)");
         else
         {
-            options.stems.push_back ({ argument, hasPendingName ? pendingName : juce::File (argument).getFileNameWithoutExtension() });
-            hasPendingName = false;
+            addStem (argument);
         }
     }
 
@@ -250,6 +272,9 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
 
     if (options.help || options.version)
         return options;
+
+    if (options.selectGiven && options.pngPath.isEmpty())
+        fail ("--select chooses the entry selected in the --png picture: give --png too");
 
     if (options.demo && ! options.stems.empty())
         fail ("--demo analyses its own stems: give either --demo or stem files");

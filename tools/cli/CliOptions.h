@@ -43,6 +43,8 @@ struct CliOptions
     int pngScale = 2;
     /** The flagged entry selected on the screen, from 1; 0: none. */
     int select = 1;
+    /** Whether --select was given: only then is a list too short for it bad input. */
+    bool selectGiven = false;
 
     static EngineSettings defaultSettings() noexcept;
 };

@@ -152,13 +152,4 @@ juce::String jsonReport (const AnalysisReport& report)
     return juce::JSON::toString (document, false, 6) + "\n";
 }
 
-void writeFileAtomically (const juce::String& path, const juce::String& text)
-{
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    juce::TemporaryFile temporary (file);
-
-    if (! temporary.getFile().replaceWithText (text, false, false, "\n") || ! temporary.overwriteTargetFileWithTemporary())
-        throw CliError (("cannot write " + path).toStdString());
-}
-
 } // namespace tsl::cli

@@ -3,6 +3,7 @@
 #include "tools/cli/CommandArguments.h"
 #include "tools/cli/DemoMix.h"
 #include "tools/cli/JsonReport.h"
+#include "tools/cli/OutputFiles.h"
 #include "tools/cli/ProgressBar.h"
 #include "tools/cli/ScreenPicture.h"
 #include "tools/cli/TextReport.h"
@@ -10,10 +11,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <csignal>
-#include <filesystem>
 #include <iostream>
 #include <optional>
-#include <system_error>
 
 namespace
 {
@@ -107,28 +106,32 @@ std::vector<Stem> openStems (const CliOptions& options)
     return stems;
 }
 
-void checkDestination (const juce::String& option, const juce::String& path, const CliOptions& options)
+/** Resolves an output before any analysis; it must never replace the audio it reports on. */
+std::optional<OutputTarget> outputFor (const juce::String& option, const juce::String& path, const CliOptions& options)
 {
     if (path.isEmpty())
-        return;
+        return std::nullopt;
 
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    auto target = resolveOutput (option, path);
 
-    // The report must never replace the audio it reports on.
-    for (const auto& stem : options.stems)
-    {
-        const auto stemFile = juce::File::getCurrentWorkingDirectory().getChildFile (stem.path);
-        std::error_code error;
+    if (! target.toStandardOutput)
+        for (const auto& stem : options.stems)
+            if (isSameFile (target.file, juce::File::getCurrentWorkingDirectory().getChildFile (stem.path)))
+                throw CliError ((option + " " + path + " is one of the stems: it would be overwritten").toStdString());
 
-        if (stemFile == file || (file.exists() && std::filesystem::equivalent (file.getFullPathName().toStdString(), stemFile.getFullPathName().toStdString(), error)))
-            throw CliError ((option + " " + path + " is one of the stems: it would be overwritten").toStdString());
-    }
+    return target;
+}
 
-    if (file.isDirectory())
-        throw CliError ((option + " names a folder: " + path).toStdString());
+/** The same file twice would be two tracks that mask each other completely. */
+void checkStemsAreDistinct (const CliOptions& options)
+{
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
 
-    if (! file.getParentDirectory().isDirectory())
-        throw CliError (("cannot write " + path + ": no folder " + file.getParentDirectory().getFullPathName()).toStdString());
+    for (size_t i = 0; i < options.stems.size(); ++i)
+        for (size_t j = i + 1; j < options.stems.size(); ++j)
+            if (isSameFile (cwd.getChildFile (options.stems[i].path), cwd.getChildFile (options.stems[j].path)))
+                throw CliError (("stems " + juce::String (static_cast<int> (i + 1)) + " and " + juce::String (static_cast<int> (j + 1))
+                                 + " are the same file, " + options.stems[j].path + ": give each stem once").toStdString());
 }
 
 int run (const juce::StringArray& arguments)
@@ -147,8 +150,13 @@ int run (const juce::StringArray& arguments)
         return 0;
     }
 
-    checkDestination ("--json", options.jsonPath, options);
-    checkDestination ("--png", options.pngPath, options);
+    const auto json = outputFor ("--json", options.jsonPath, options);
+    const auto png = outputFor ("--png", options.pngPath, options);
+
+    if (json && png && ! json->toStandardOutput && isSameFile (json->file, png->file))
+        throw CliError (("--json and --png both name " + options.pngPath + ": give each its own file").toStdString());
+
+    checkStemsAreDistinct (options);
 
     auto stems = openStems (options);
 
@@ -171,24 +179,35 @@ int run (const juce::StringArray& arguments)
                                juce::SystemStats::getNumCpus());
     progress.finish();
 
-    // The picture is drawn before anything is written, so a bad --select leaves nothing behind;
-    // the files go before the text: when one cannot be written, nothing is reported as done.
+    // Every file is made before any is put in place, so a bad --select or a file that cannot
+    // be written leaves everything as it was; the files go before the text: when one cannot be
+    // written, nothing is reported as done.
+    OutputBatch files;
     std::optional<juce::ScopedJuceInitialiser_GUI> gui;
-    juce::Image picture;
 
-    if (options.pngPath.isNotEmpty())
+    const auto jsonText = json ? jsonReport (report) : juce::String();
+
+    if (json && ! json->toStandardOutput)
+        files.prepare (*json, juce::MemoryBlock (jsonText.toRawUTF8(), jsonText.getNumBytesAsUTF8()));
+
+    if (png)
     {
         gui.emplace();
-        picture = drawScreenPicture (report, options.select, options.pngScale);
+        // Without --select, a clean mix (nothing flagged) is drawn with nothing selected.
+        const int flagged = report.run.snapshot->flaggedCount;
+        const int selected = options.selectGiven ? options.select : std::min (options.select, flagged);
+        files.prepare (*png, pngBytes (drawScreenPicture (report, selected, options.pngScale)));
     }
 
-    if (options.jsonPath.isNotEmpty())
-        writeFileAtomically (options.jsonPath, jsonReport (report));
+    files.commit();
 
-    if (options.pngPath.isNotEmpty())
-        writePngAtomically (options.pngPath, picture);
+    // With the JSON on standard output, the text report goes to standard error.
+    auto& reportStream = json && json->toStandardOutput ? std::cerr : std::cout;
 
-    std::cout << textReport (report) << std::flush;
+    if (json && json->toStandardOutput)
+        std::cout << jsonText << std::flush;
+
+    reportStream << textReport (report) << std::flush;
 
     // A full disk or a closed pipe: the report did not arrive, which is no success.
     if (! std::cout)

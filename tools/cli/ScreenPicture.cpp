@@ -73,18 +73,11 @@ juce::Image drawScreenPicture (const AnalysisReport& report, int selected, int s
     return picture;
 }
 
-void writePngAtomically (const juce::String& path, const juce::Image& image)
+juce::MemoryBlock pngBytes (const juce::Image& image)
 {
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    juce::TemporaryFile temporary (file);
-    bool written = false;
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-        written = stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
-    }
-
-    if (! written || ! temporary.overwriteTargetFileWithTemporary())
-        throw CliError (("cannot write " + path).toStdString());
+    juce::MemoryOutputStream stream;
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+    return stream.getMemoryBlock();
 }
 
 } // namespace tsl::cli

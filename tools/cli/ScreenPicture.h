@@ -13,8 +13,7 @@ namespace tsl::cli
     CliError when selected names an entry the list does not have. */
 juce::Image drawScreenPicture (const AnalysisReport& report, int selected, int scale);
 
-/** Writes the image as a PNG through a temporary file renamed into place.
-    Throws CliError when it cannot. */
-void writePngAtomically (const juce::String& path, const juce::Image& image);
+/** The image as the bytes of a PNG file. */
+juce::MemoryBlock pngBytes (const juce::Image& image);
 
 } // namespace tsl::cli

@@ -1,0 +1,144 @@
+#include "tools/cli/OutputFiles.h"
+
+#include "tools/cli/CliError.h"
+
+#include <filesystem>
+#include <system_error>
+#include <tuple>
+
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
+namespace tsl::cli
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+fs::path pathOf (const juce::File& file)
+{
+    return fs::path (file.getFullPathName().toStdString());
+}
+
+const char* kindOf (fs::file_type type)
+{
+    switch (type)
+    {
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::block:
+        case fs::file_type::character: return "a device";
+        case fs::file_type::fifo:      return "a FIFO";
+        case fs::file_type::socket:    return "a socket";
+        default:                       return "not a regular file";
+    }
+}
+
+[[noreturn]] void refuse (const juce::String& message)
+{
+    throw CliError (message.toStdString());
+}
+} // namespace
+
+OutputTarget resolveOutput (const juce::String& option, const juce::String& path)
+{
+    OutputTarget target;
+    target.option = option;
+    target.given = path;
+
+    if (path == "-")
+    {
+        if (option != "--json")
+            refuse (option + " cannot write to standard output");
+
+        target.toStandardOutput = true;
+        return target;
+    }
+
+    auto where = pathOf (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+    std::error_code error;
+
+    // A link is written through: its target is replaced, the link stays.
+    if (fs::is_symlink (fs::symlink_status (where, error)))
+    {
+        where = fs::weakly_canonical (where, error);
+
+        if (error)
+            refuse ("cannot follow the link " + path + ": " + juce::String (error.message()));
+    }
+
+    const auto status = fs::status (where, error);
+
+    if (fs::exists (status) && ! fs::is_regular_file (status))
+        refuse (option + " " + path + " is " + kindOf (status.type()) + ", not a file");
+
+    target.file = juce::File (juce::String (where.string()));
+    const auto folder = target.file.getParentDirectory();
+
+    if (! folder.isDirectory())
+        refuse ("cannot write " + path + ": no folder " + folder.getFullPathName());
+
+    // The report is written beside its target and renamed over it, so the folder must take new files.
+    if (! folder.hasWriteAccess())
+        refuse ("cannot write " + path + ": the folder " + folder.getFullPathName() + " cannot be written to");
+
+    if (target.file.existsAsFile() && ! target.file.hasWriteAccess())
+        refuse ("cannot write " + path + ": the file is read-only");
+
+    return target;
+}
+
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    std::error_code error;
+    return a == b || (a.exists() && b.exists() && fs::equivalent (pathOf (a), pathOf (b), error));
+}
+
+struct OutputBatch::Pending
+{
+    OutputTarget target;
+    std::unique_ptr<juce::TemporaryFile> temporary;
+};
+
+OutputBatch::OutputBatch() = default;
+OutputBatch::~OutputBatch() = default;
+
+void OutputBatch::prepare (const OutputTarget& target, const juce::MemoryBlock& bytes)
+{
+    auto entry = std::make_unique<Pending>();
+    entry->target = target;
+    entry->temporary = std::make_unique<juce::TemporaryFile> (target.file, juce::TemporaryFile::useHiddenFile);
+    const auto& temporary = entry->temporary->getFile();
+
+    if (! temporary.replaceWithData (bytes.getData(), bytes.getSize()))
+        refuse ("cannot write " + target.given + ": " + temporary.getParentDirectory().getFullPathName() + " is full or cannot be written to");
+
+    // The replacement keeps what the user set on the file it replaces.
+    if (target.file.existsAsFile())
+    {
+        std::error_code error;
+        fs::permissions (pathOf (temporary), fs::status (pathOf (target.file), error).permissions(), error);
+
+       #if ! JUCE_WINDOWS
+        struct stat original {};
+
+        // Only root may give a file to another owner; anyone else's file is theirs already.
+        if (stat (target.file.getFullPathName().toRawUTF8(), &original) == 0)
+            std::ignore = chown (temporary.getFullPathName().toRawUTF8(), original.st_uid, original.st_gid);
+       #endif
+    }
+
+    pending.push_back (std::move (entry));
+}
+
+void OutputBatch::commit()
+{
+    for (auto& entry : pending)
+        if (! entry->temporary->overwriteTargetFileWithTemporary())
+            refuse ("cannot write " + entry->target.given);
+
+    pending.clear();
+}
+
+} // namespace tsl::cli
