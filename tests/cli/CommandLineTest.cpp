@@ -330,6 +330,24 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         fast.replaceWithData (bytes.getData(), bytes.getSize());
     }
 
+    // Copies of the kick with one field of their fmt chunk changed (little-endian), counted from the chunk's id.
+    const auto patched = [&] (const juce::String& name, int offset, int bytes, uint32_t value)
+    {
+        const auto copy = folder.getChildFile (name);
+        folder.getChildFile (kick).copyFileTo (copy);
+        juce::MemoryBlock data;
+        copy.loadFileAsData (data);
+        const auto* d = static_cast<const char*> (data.getData());
+        const auto fmt = std::search (d, d + data.getSize(), "fmt ", "fmt " + 4) - d;
+        data.copyFrom (&value, static_cast<int> (fmt) + offset, static_cast<size_t> (bytes));
+        copy.replaceWithData (data.getData(), data.getSize());
+        return name;
+    };
+    const auto twelveBit = patched ("twelve.wav", 22, 2, 12);
+    const auto eightChannels = patched ("eight.wav", 10, 2, 8);
+    const auto manyChannels = patched ("many.wav", 10, 2, 65535);
+    ASSERT_EQ (mkfifo (folder.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
+
     struct Case
     {
         const char* what;
@@ -361,6 +379,11 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "selection not a number", { kick, "--select", "first" }, "--select must be a flagged entry" },
         { "selection beyond the list", { kick, "--select", "8" }, "--select 8: only 0 bands are flagged" },
         { "an MP3 under a WAV name", { kick, "song.wav" }, "song.wav is an MP3 file: this program reads WAV (PCM, 32- and 64-bit float), AIFF, FLAC and Ogg Vorbis" },
+        { "12-bit PCM", { kick, twelveBit }, "twelve.wav is 12-bit PCM: this program reads 8-, 16-, 24- and 32-bit PCM" },
+        { "a channel count that does not divide the data", { kick, eightChannels }, "eight.wav holds 132300 bytes of audio, which are no whole number of 8-channel frames" },
+        { "an absurd channel count", { kick, manyChannels }, "many.wav claims 65535 channels: its header is damaged" },
+        { "a pipe", { kick, "pipe.wav" }, "pipe.wav is a pipe or a device, not a file this program can seek in" },
+        { "the same stem twice", { kick, "./" + kick }, "stems 1 and 2 are the same file" },
         { "sample rate beyond reach", { kick, "fast.wav" }, "fast.wav says its sample rate is 400000000 Hz: this program reads stems from 8 kHz to 768 kHz" },
         { "empty report name", { kick, "--json=" }, "--json needs a value" },
         { "empty tick list", { kick, bass, "--tick=" }, "--tick needs a value" },

@@ -4,6 +4,8 @@
 #include "tools/cli/WavLayout.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace tsl::cli
 {
@@ -72,6 +74,10 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
     if (! file.existsAsFile())
         throw CliError (("cannot open " + path + ": no such file").toStdString());
 
+    // A pipe such as <(...) or a device has no length to read the audio's from.
+    if (std::error_code error; ! std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error))
+        throw CliError ((path + " is a pipe or a device, not a file this program can seek in: save the audio to a file first").toStdString());
+
     if (file.getSize() == 0)
         throw CliError ((path + " is empty").toStdString());
 
@@ -82,6 +88,9 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
 
     const auto layout = readWavLayout (*stream);
     const auto fileSize = file.getSize();
+
+    if (const auto fault = unsupportedWavLayout (layout, fileSize); fault.isNotEmpty())
+        throw CliError ((path + " " + fault).toStdString());
     std::unique_ptr<juce::AudioFormatReader> reader;
 
     if (layout.isWave && layout.formatTag == 3 && layout.bitsPerSample == 64 && layout.channels > 0 && layout.dataOffset >= 0)

@@ -135,6 +135,34 @@ std::unique_ptr<juce::AudioFormatReader> makeFloat64WavReader (std::unique_ptr<j
     return std::make_unique<Float64WavReader> (std::move (stream), layout, frames);
 }
 
+juce::String unsupportedWavLayout (const WavLayout& layout, juce::int64 fileSize)
+{
+    // Far more than any stem has; a header that claims more is damaged.
+    constexpr int kMaxChannels = 64;
+
+    if (! layout.isWave || layout.dataOffset < 0)
+        return {};
+
+    if (layout.channels == 0 || layout.channels > kMaxChannels)
+        return "claims " + juce::String (layout.channels) + " channels: its header is damaged (a stem has 1 to "
+             + juce::String (kMaxChannels) + ")";
+
+    const bool pcm = layout.formatTag == 1, floating = layout.formatTag == 3;
+
+    if (pcm && layout.bitsPerSample != 8 && layout.bitsPerSample != 16 && layout.bitsPerSample != 24 && layout.bitsPerSample != 32)
+        return "is " + juce::String (layout.bitsPerSample) + "-bit PCM: this program reads 8-, 16-, 24- and 32-bit PCM";
+
+    if (floating && layout.bitsPerSample != 32 && layout.bitsPerSample != 64)
+        return "is " + juce::String (layout.bitsPerSample) + "-bit float: this program reads 32- and 64-bit float";
+
+    // A data chunk that lies wholly in the file must hold whole frames of the channels it claims.
+    if ((pcm || floating) && layout.dataBytes <= fileSize - layout.dataOffset && layout.dataBytes % layout.frameBytes() != 0)
+        return "holds " + juce::String (layout.dataBytes) + " bytes of audio, which are no whole number of "
+             + juce::String (layout.channels) + "-channel frames: its channel count or sample size is wrong";
+
+    return {};
+}
+
 juce::String describeUnreadable (juce::InputStream& stream, const WavLayout& layout)
 {
     if (layout.isWave)
