@@ -365,7 +365,7 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "too many", tooMany, "too many stems: 33 (at most 32)" },
         { "unknown option", { kick, "--loud" }, "unknown option --loud" },
         { "out of range", { kick, "--sensitivity", "101" }, "--sensitivity must be a number from 0 to 100" },
-        { "not a number", { kick, "--floor", "-50dB" }, "--floor must be a number" },
+        { "not a number", { kick, "--floor", "-50 dBFS" }, "--floor must be a number" },
         { "unknown choice", { kick, "--window", "Triangle" }, "--window must be one of \"Hann\"" },
         { "missing value", { kick, "--depth", "--json", "report.json" }, "--depth needs a value" },
         { "unknown track", { kick, bass, "--tick", "Kick,Snare" }, "no stem is called \"Snare\"" },
@@ -635,6 +635,18 @@ TEST_F (CommandLine, ACleanMixHasAPictureAndSmallSlipsAreNamed)
         EXPECT_EQ (outcome.exitCode, slip.exitCode) << outcome.err;
         EXPECT_TRUE (outcome.err.contains (slip.message)) << outcome.err;
     }
+
+    // A control character in a name is shown escaped, and the tables keep their columns.
+    const auto escaped = run ({ "--name", juce::String ("Lo\x1b[2Jw"), low, high });
+    ASSERT_EQ (escaped.exitCode, 0) << escaped.err;
+    EXPECT_TRUE (escaped.out.contains ("Lo\\x1B[2Jw")) << escaped.out;
+    EXPECT_FALSE (escaped.out.containsChar (0x1b));
+
+    // Values are taken as the settings line prints them.
+    const auto units = run ({ low, high, "--sensitivity", "70 %", "--depth", "30dB", "--floor", "-60 dB" });
+    ASSERT_EQ (units.exitCode, 0) << units.err;
+    EXPECT_TRUE (units.out.contains ("Sensitivity 70 %")) << units.out.substring (0, 400);
+    EXPECT_TRUE (units.out.contains ("Depth 30 dB")) << units.out.substring (0, 400);
 
     // After "--", a stem may begin with "-".
     folder.getChildFile (high).copyFileTo (folder.getChildFile ("-High.wav"));

@@ -47,10 +47,16 @@ int choiceIndex (const juce::String& option, const juce::String& value, const st
     fail (option + " must be one of " + names.joinIntoString (", ") + ", not \"" + value + "\"");
 }
 
-// The value the host parameter would hold: within its range and snapped to its step.
-float floatValue (const juce::String& option, const juce::String& value, const FloatParamRange& range)
+// The value the host parameter would hold: within its range and snapped to its step. It may
+// carry its unit as the settings line prints it: "24 dB", "-60dB", "50 %".
+float floatValue (const juce::String& option, const juce::String& value, const FloatParamRange& range, const juce::String& unit)
 {
-    const auto text = value.trim().toStdString();
+    auto written = value.trim();
+
+    if (written.endsWithIgnoreCase (unit))
+        written = written.dropLastCharacters (unit.length()).trimEnd();
+
+    const auto text = written.toStdString();
     char* end = nullptr;
     const auto parsed = std::strtod (text.c_str(), &end);
     const auto isNumber = ! text.empty() && end == text.c_str() + text.size();
@@ -243,11 +249,11 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
         const auto value = single[key];
 
         if (key == "--sensitivity")
-            s.sensitivity = floatValue (key, value, kSensRange) * 0.01f;
+            s.sensitivity = floatValue (key, value, kSensRange, "%") * 0.01f;
         else if (key == "--depth")
-            s.depthDb = floatValue (key, value, kDepthRange);
+            s.depthDb = floatValue (key, value, kDepthRange, "dB");
         else if (key == "--floor")
-            s.floorDb = floatValue (key, value, kFloorRange);
+            s.floorDb = floatValue (key, value, kFloorRange, "dB");
         else if (key == "--integration")
             s.integIndex = choiceIndex (key, value, ParamChoices::integ);
         else if (key == "--resolution")

@@ -10,8 +10,28 @@ namespace
 {
 constexpr int kNameWidth = 12;
 
-juce::String column (const juce::String& text, int width)
+// A control character in a stem's name (a tab, an escape) would break the tables or drive
+// the terminal; it is shown as an escape: "\x1B".
+juce::String printable (const juce::String& text)
 {
+    juce::String out;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (c < 0x20 || c == 0x7f)
+            out << "\\x" << juce::String::toHexString (static_cast<int> (c)).paddedLeft ('0', 2).toUpperCase();
+        else
+            out << juce::String::charToString (c);
+    }
+
+    return out;
+}
+
+juce::String column (const juce::String& raw, int width)
+{
+    const auto text = printable (raw);
     return text.length() >= width ? text.substring (0, width - 1) + " " : text.paddedRight (' ', width);
 }
 
@@ -33,7 +53,7 @@ void addFlagged (juce::String& out, const AnalysisReport& report)
         out << juce::String (i + 1).paddedLeft (' ', 3) << "  " << column (ui::formatRange (f.lowHz, f.highHz), 18)
             << column (ui::flagCaption (report.tracks, f), 30) << (ui::formatPercentage (f.coveredFraction) + "%").paddedLeft (' ', 4)
             << "  " << gradeName (f.grade) << "\n"
-            << "     " << ui::adviceSentence (report.tracks, f) << "\n";
+            << "     " << printable (ui::adviceSentence (report.tracks, f)) << "\n";
     }
 }
 
@@ -97,7 +117,7 @@ juce::String textReport (const AnalysisReport& report)
         << " s at " << juce::String (juce::roundToInt (run.sampleRate)) << " Hz";
 
     if (snapshot.focusOn && snapshot.focusSlot >= 0)
-        out << ", FOCUS on " << ui::trackLabel (report.tracks, snapshot.focusSlot);
+        out << ", FOCUS on " << printable (ui::trackLabel (report.tracks, snapshot.focusSlot));
 
     out << "\nSettings: " << settingsLine (report.settings) << "\n\n";
 
