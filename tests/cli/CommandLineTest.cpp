@@ -1,3 +1,4 @@
+#include "ui/Palette.h"
 #include "ui/screen/ValueFormatting.h"
 
 #include <gtest/gtest.h>
@@ -433,7 +434,16 @@ TEST_F (CommandLine, PictureOfTheScreenShowsTheReportsPairs)
 
     const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile ("screen.png"));
     ASSERT_EQ (image.getWidth(), 904);
-    ASSERT_EQ (image.getHeight(), 476);
+    ASSERT_GT (image.getHeight(), 476) << "the screen, and under it the key of the stems";
+
+    // The key: each stem's swatch in its track colour, in stem order on one line.
+    for (int stem = 0; stem < 3; ++stem)
+    {
+        int x = 0;
+        while (x < 904 && image.getPixelAt (x, 476 + 20) != tsl::ui::trackColour (stem))
+            ++x;
+        EXPECT_LT (x, 904) << "the swatch of stem " << stem;
+    }
 
     const auto report = juce::JSON::parse (folder.getChildFile ("report.json"));
     const auto pairWorst = report.getProperty ("pairWorst", {});
@@ -463,7 +473,11 @@ TEST_F (CommandLine, PictureOfTheScreenShowsTheReportsPairs)
     ASSERT_EQ (sharp.exitCode, 0) << sharp.err;
     const auto large = juce::ImageFileFormat::loadFrom (folder.getChildFile ("sharp.png"));
     EXPECT_EQ (large.getWidth(), 1808);
-    EXPECT_EQ (large.getHeight(), 952);
+    EXPECT_EQ (large.getHeight(), image.getHeight() * 2);
+
+    // The picture is of the stems alone, not of the machine: the same stems give the same bytes.
+    ASSERT_EQ (run ({ "Kick.wav", "Bass.wav", "Keys.wav", "--png", "again.png", "--select", "none" }).exitCode, 0);
+    EXPECT_TRUE (folder.getChildFile ("again.png").hasIdenticalContentTo (folder.getChildFile ("sharp.png")));
 }
 
 struct OutputCase

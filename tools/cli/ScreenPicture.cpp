@@ -1,11 +1,15 @@
 #include "tools/cli/ScreenPicture.h"
 
 #include "tools/cli/CliError.h"
+#include "ui/Palette.h"
+#include "ui/PanelDrawing.h"
+#include "ui/PanelFonts.h"
 #include "ui/PanelLayout.h"
 #include "ui/screen/ScreenPainter.h"
 #include "ui/screen/ScreenState.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tsl::cli
 {
@@ -37,6 +41,65 @@ public:
 private:
     const AnalysisReport& report;
 };
+/** The stems' colours and names in stem order, in lines under the screen. */
+struct StemKey
+{
+    struct Entry
+    {
+        int slot;
+        juce::Point<float> at;
+    };
+
+    std::vector<Entry> entries;
+    float height = 0.0f;
+};
+
+constexpr float kKeyLine = 20.0f, kKeyMargin = 10.0f, kSwatch = 10.0f;
+
+juce::Font keyFont()
+{
+    return ui::makePanelFont ("Medium", 11.0f);
+}
+
+StemKey layOutStemKey (const AnalysisReport& report, float width)
+{
+    StemKey key;
+    const auto font = keyFont();
+    float x = kKeyMargin, y = kKeyMargin;
+
+    for (int slot = 0; slot < report.names.size(); ++slot)
+    {
+        const float w = kSwatch + 6.0f + ui::measureTextWidth (font, report.names[slot]) + 18.0f;
+
+        if (x > kKeyMargin && x + w > width - kKeyMargin)
+        {
+            x = kKeyMargin;
+            y += kKeyLine;
+        }
+
+        key.entries.push_back ({ slot, { x, y } });
+        x += w;
+    }
+
+    key.height = key.entries.empty() ? 0.0f : y + kKeyLine + kKeyMargin - 6.0f;
+    return key;
+}
+
+void drawStemKey (juce::Graphics& g, const StemKey& key, const ui::ScreenState& state, float top)
+{
+    g.setColour (ui::palette::editorBackground);
+    g.fillRect (juce::Rectangle<float> (0.0f, top, static_cast<float> (state.width), key.height));
+    g.setFont (keyFont());
+
+    for (const auto& entry : key.entries)
+    {
+        const float y = top + entry.at.y;
+        g.setColour (state.trackColour (entry.slot));
+        g.fillRect (juce::Rectangle<float> (entry.at.x, y + (kKeyLine - kSwatch) * 0.5f, kSwatch, kSwatch));
+        g.setColour (ui::palette::lcdInk);
+        g.drawText (state.trackLabel (entry.slot), juce::Rectangle<float> (entry.at.x + kSwatch + 6.0f, y, 400.0f, kKeyLine), juce::Justification::centredLeft, false);
+    }
+}
 } // namespace
 
 juce::Image drawScreenPicture (const AnalysisReport& report, int selected, int scale)
@@ -58,18 +121,21 @@ juce::Image drawScreenPicture (const AnalysisReport& report, int selected, int s
 
     OfflineScreenHost host (report);
     ui::ScreenState state;
+    state.stillPicture = true;
     state.setSize (static_cast<int> (ui::layout::screen.w), static_cast<int> (ui::layout::screen.h));
     state.read (host, tracks);
 
     if (selected > 0)
         state.selectFlagged (snapshot.flagged[static_cast<size_t> (selected - 1)]);
 
-    juce::Image picture (juce::Image::ARGB, state.width * scale, state.height * scale, true);
+    const auto key = layOutStemKey (report, static_cast<float> (state.width));
+    juce::Image picture (juce::Image::ARGB, state.width * scale, (state.height + juce::roundToInt (key.height)) * scale, true);
     juce::Graphics g (picture);
     g.addTransform (juce::AffineTransform::scale (static_cast<float> (scale)));
     ui::ScreenPainter painter;
     ui::ScreenHits hits;
     painter.paint (g, state, hits);
+    drawStemKey (g, key, state, static_cast<float> (state.height));
     return picture;
 }
 

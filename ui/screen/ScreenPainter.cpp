@@ -121,13 +121,12 @@ void ScreenPainter::drawBackground (juce::Graphics& g, const ScreenState& s, boo
     const juce::Graphics::ScopedSaveState background (g);
     clipToOutline (g, s);
 
+    // The ticked names end, with an ellipsis, before the settings readout begins.
+    const float statusRight = s.snapshot->fftSize > 0 ? drawSettingsReadout (g, s) - 12.0f : s.area.graph.getRight();
     g.setColour (palette::lcdInk);
     g.setFont (makePanelFont ("Medium", 11.0f));
-    g.drawText (s.statusText(), juce::Rectangle<float> (s.area.status.getX(), s.area.status.getY(), std::max (s.area.graph.getRight() - s.area.status.getX(), 0.0f), s.area.status.getHeight()),
+    g.drawText (s.statusText(), juce::Rectangle<float> (s.area.status.getX(), s.area.status.getY(), std::max (statusRight - s.area.status.getX(), 0.0f), s.area.status.getHeight()),
                 juce::Justification::centredLeft, true);
-
-    if (s.snapshot->fftSize > 0)
-        drawSettingsReadout (g, s);
 }
 
 void ScreenPainter::drawGraph (juce::Graphics& g, const ScreenState& s)
@@ -366,7 +365,7 @@ void ScreenPainter::drawGrid (juce::Graphics& g, const ScreenState& s)
     }
 }
 
-void ScreenPainter::drawSettingsReadout (juce::Graphics& g, const ScreenState& s)
+float ScreenPainter::drawSettingsReadout (juce::Graphics& g, const ScreenState& s)
 {
     const auto settings = s.settings;
     const int hopMs = juce::roundToInt (static_cast<float> (s.snapshot->hopSize) * 1000.0f / std::max (s.snapshot->sampleRate, 1.0f));
@@ -375,14 +374,19 @@ void ScreenPainter::drawSettingsReadout (juce::Graphics& g, const ScreenState& s
     text << formatOneDecimal (s.snapshot->binHz) << " Hz   " << hopMs << " ms   1/"
          << bandDivisions[static_cast<size_t> (juce::jlimit (0, 3, settings.bandsIndex))] << " oct   "
          << windowNames[static_cast<size_t> (juce::jlimit (0, 3, settings.windowType))]
-         << (settings.multiRes ? "   multi-res" : "")
-         << "   load " << formatOneDecimal (s.snapshot->cpuLoad * 100.0f) << "%";
+         << (settings.multiRes ? "   multi-res" : "");
+
+    if (! s.stillPicture)
+        text << "   load " << formatOneDecimal (s.snapshot->cpuLoad * 100.0f) << "%";
 
     const float left = s.area.graph.getRight() - 170.0f;
+    const float right = s.area.pairsPanel.getRight();
+    const auto font = makeMonoFont (9.6f);
     g.setColour (palette::sage);
-    g.setFont (makeMonoFont (9.6f));
-    g.drawText (text, juce::Rectangle<float> (left, s.area.status.getY(), std::max (s.area.pairsPanel.getRight() - left, 0.0f), s.area.status.getHeight()),
+    g.setFont (font);
+    g.drawText (text, juce::Rectangle<float> (left, s.area.status.getY(), std::max (right - left, 0.0f), s.area.status.getHeight()),
                 juce::Justification::centredRight, false);
+    return std::max (left, right - measureTextWidth (font, text));
 }
 
 void ScreenPainter::drawTrace (juce::Graphics& g, const ScreenState& s, const float* levels, juce::Colour colour, float thickness, bool filled)

@@ -53,7 +53,8 @@ private:
     void drawBackground (juce::Graphics&, const ScreenState&, bool stillDrawn);
     void drawGraph (juce::Graphics&, const ScreenState&);
     void drawGrid (juce::Graphics&, const ScreenState&);
-    void drawSettingsReadout (juce::Graphics&, const ScreenState&);
+    /** Draws the settings readout right of the status line; returns where its text begins. */
+    float drawSettingsReadout (juce::Graphics&, const ScreenState&);
     void drawTrace (juce::Graphics&, const ScreenState&, const float* levels, juce::Colour colour, float thickness, bool filled);
     void drawClashFill (juce::Graphics&, const ScreenState&, const float* a, const float* b, const float* c1, const float* c2);
     void drawHeatStrip (juce::Graphics&, const ScreenState&);

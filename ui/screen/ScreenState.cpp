@@ -51,6 +51,7 @@ ScreenState& ScreenState::operator= (const ScreenState& other)
     dbRange = other.dbRange;
     auditionHeld = other.auditionHeld;
     auditionBandOnly = other.auditionBandOnly;
+    stillPicture = other.stillPicture;
     settings = other.settings;
     width = other.width;
     height = other.height;
@@ -102,7 +103,7 @@ bool ScreenState::drawsSameFrameAs (const ScreenState& o) const
             return false;
 
     return listedCount == o.listedCount && ticked == o.ticked && dbRange == o.dbRange && auditionHeld == o.auditionHeld
-        && auditionBandOnly == o.auditionBandOnly && printsSameSettings (settings, o.settings) && width == o.width && height == o.height
+        && auditionBandOnly == o.auditionBandOnly && stillPicture == o.stillPicture && printsSameSettings (settings, o.settings) && width == o.width && height == o.height
         && bandSelected == o.bandSelected && bandByHand == o.bandByHand && selectedMasked == o.selectedMasked
         && selectedMasker == o.selectedMasker && selectedLowHz == o.selectedLowHz && selectedHighHz == o.selectedHighHz
         && dragging == o.dragging;
@@ -304,6 +305,9 @@ std::pair<juce::String, juce::String> ScreenState::messageBox() const
 
 std::pair<juce::String, bool> ScreenState::hintText() const
 {
+    if (! bandSelected && stillPicture)
+        return { {}, false };
+
     if (! bandSelected)
         return { "Click a flag to solo its band, or drag across the graph to choose one. Hold AUDITION to hear only the ticked tracks.", false };
 

@@ -105,6 +105,9 @@ struct ScreenState
     float dbRange = 72.0f;
     bool auditionHeld = false;
     bool auditionBandOnly = false;
+    /** Drawn as a picture that stands on its own rather than as the panel's screen: no hint on
+        how to use it, and no load figure, which would differ from one run to the next. */
+    bool stillPicture = false;
     tsl::EngineSettings settings {};
 
     int width = 0, height = 0;
