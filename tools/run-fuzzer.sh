@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the saved-state fuzzer with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs it for a fixed time, starting from the
-# states of a fresh tap and analyzer that it writes itself. Skipped with a
-# notice where clang cannot build a libFuzzer target.
-# TESSALOOM_FUZZ_SECONDS sets the time (default 60).
+# Builds the fuzzers with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for a fixed time: the saved-state
+# loader from the states of a fresh tap and analyzer, the command line's stem
+# readers from a small file of each format, both written by the fuzzers
+# themselves. Skipped with a notice where clang cannot build a libFuzzer target.
+# TESSALOOM_FUZZ_SECONDS sets each one's time (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,10 +20,15 @@ if ! command -v clang++ >/dev/null 2>&1 \
 fi
 
 cmake --preset fuzz
-cmake --build --preset fuzz --target tessaloom_state_fuzzer
+cmake --build --preset fuzz --target tessaloom_state_fuzzer tessaloom_stem_fuzzer
 
-corpus="$probe/corpus"
-mkdir -p "$corpus"
-TESSALOOM_FUZZ_SEEDS="$corpus" build-fuzz/tests/tessaloom_state_fuzzer \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix=build-fuzz/ "$corpus"
+# JUCE puts a console program under a folder of its build type.
+stemFuzzer="$(find build-fuzz/tests/tessaloom_stem_fuzzer_artefacts -type f -name tessaloom_stem_fuzzer | head -n 1)"
+
+for fuzzer in build-fuzz/tests/tessaloom_state_fuzzer "$stemFuzzer"; do
+    corpus="$probe/$(basename "$fuzzer")"
+    mkdir -p "$corpus"
+    TESSALOOM_FUZZ_SEEDS="$corpus" "$fuzzer" \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix=build-fuzz/ "$corpus"
+done

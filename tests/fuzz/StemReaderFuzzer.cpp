@@ -1,0 +1,117 @@
+// libFuzzer target for the command line's stem readers: any bytes, saved under
+// one of the names the tool reads (the first byte picks .wav, .aif, .flac or
+// .ogg), opened as a stem and read through to its end or to about six seconds.
+// A refusal with a message is a fine answer; a crash, a leak, undefined
+// behaviour or a hang is not.
+//
+// With TESSALOOM_FUZZ_SEEDS=<folder> it first writes one small file of each
+// format into that folder, as inputs: a starting corpus of real stems.
+#include "tools/cli/CliError.h"
+#include "tools/cli/StemSource.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+const char* const extensions[] = { ".wav", ".aif", ".flac", ".ogg" };
+
+juce::AudioFormatManager& formats()
+{
+    static auto* manager = []
+    {
+        auto* m = new juce::AudioFormatManager();
+        m->registerBasicFormats();
+        return m;
+    }();
+    return *manager;
+}
+
+void writeSeeds (const juce::File& folder)
+{
+    folder.createDirectory();
+    juce::AudioBuffer<float> tone (2, 2205);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (c, i, 0.5f * std::sin (0.0627f * static_cast<float> (i * (c + 1))));
+
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        auto* format = formats().findFormatForFileExtension (extensions[kind]);
+
+        if (format == nullptr)
+            continue;
+
+        juce::MemoryBlock encoded;
+        {
+            // The writer owns its stream and has flushed it into the block once it is gone.
+            auto stream = std::make_unique<juce::MemoryOutputStream> (encoded, false);
+            const auto depth = format->getPossibleBitDepths().contains (16) ? 16 : format->getPossibleBitDepths()[0];
+            std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), 44100.0, 2, depth, {}, 0));
+
+            if (writer == nullptr)
+                continue;
+
+            stream.release();
+            writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+        }
+
+        juce::MemoryBlock seed;
+        seed.append (&kind, 1);
+        seed.append (encoded.getData(), encoded.getSize());
+        folder.getChildFile (juce::String ("stem") + extensions[kind]).replaceWithData (seed.getData(), seed.getSize());
+    }
+}
+
+juce::File scratchFolder()
+{
+    static const auto folder = []
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tessaloom-stem-fuzz", "", false);
+        f.createDirectory();
+        return f;
+    }();
+    return folder;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    if (const char* seeds = std::getenv ("TESSALOOM_FUZZ_SEEDS"))
+        writeSeeds (juce::File (juce::String::fromUTF8 (seeds)));
+
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+
+    const auto file = scratchFolder().getChildFile (juce::String ("stem") + extensions[data[0] % 4]);
+    file.replaceWithData (data + 1, size - 1);
+
+    try
+    {
+        auto stem = tsl::cli::openStemFile (formats(), file.getFullPathName(), "stem");
+        // Enough for any reader to walk its whole state, short enough never to look like a hang.
+        const auto frames = std::min<juce::int64> (stem.lengthInSamples, 1 << 18);
+        juce::AudioBuffer<float> block (2, 4096);
+
+        for (juce::int64 done = 0; done < frames; done += block.getNumSamples())
+            stem.source->readNext (block, static_cast<int> (std::min<juce::int64> (block.getNumSamples(), frames - done)));
+    }
+    catch (const tsl::cli::CliError&)
+    {
+    }
+
+    file.deleteFile();
+    return 0;
+}
