@@ -49,6 +49,48 @@ TEST (ScreenDrawing, TickedTracksAreDrawnInTheirColoursWhereTheyPlay)
     EXPECT_FALSE (near (pixel (f.image, x, f.screen.state().levelToY (-30.0f)), trackColour (0)));
 }
 
+TEST (ScreenDrawing, LongTrackNamesEndBeforeTheSettingsReadout)
+{
+    // The status line of eight ticked tracks, drawn with short names and with long ones.
+    const auto statusRow = [] (bool longNames, bool withReadout)
+    {
+        ScreenFixture f;
+        const std::initializer_list<int> slots { 0, 1, 2, 3, 4, 5, 6, 7 };
+        f.addTracks (slots);
+        f.tick (slots);
+
+        for (const int slot : slots)
+            f.tracks[static_cast<size_t> (slot)].name = longNames ? "Overhead microphones " + juce::String (slot) : "T" + juce::String (slot);
+
+        f.snapshot->fftSize = withReadout ? 4096 : 0;
+        f.snapshot->sampleRate = 48000.0f;
+        f.snapshot->hopSize = 1200;
+        f.snapshot->binHz = 11.7f;
+        f.refresh();
+        return f.image.getClippedImage (f.screen.state().area.status.getSmallestIntegerContainer().withRight (f.image.getWidth()));
+    };
+
+    const auto shortNames = statusRow (false, true), longNames = statusRow (true, true), noReadout = statusRow (false, false);
+    ASSERT_EQ (shortNames.getWidth(), longNames.getWidth());
+
+    // Where the readout begins: the first column it changes.
+    int readout = shortNames.getWidth();
+
+    for (int x = 0; x < shortNames.getWidth() && readout == shortNames.getWidth(); ++x)
+        for (int y = 0; y < shortNames.getHeight(); ++y)
+            if (shortNames.getPixelAt (x, y) != noReadout.getPixelAt (x, y))
+            {
+                readout = x;
+                break;
+            }
+
+    ASSERT_LT (readout, shortNames.getWidth()) << "the readout is drawn";
+
+    for (int x = readout; x < shortNames.getWidth(); ++x)
+        for (int y = 0; y < shortNames.getHeight(); ++y)
+            ASSERT_EQ (longNames.getPixelAt (x, y), shortNames.getPixelAt (x, y)) << "long names drawn over the readout at " << x << ", " << y;
+}
+
 TEST (ScreenDrawing, DisplayRangeMovesTheCurve)
 {
     for (const auto& [index, range] : { std::pair<float, float> { 0.0f, 48.0f }, { 1.0f, 72.0f }, { 2.0f, 96.0f } })
