@@ -352,10 +352,22 @@ TEST_F (EditorWindow, AWindowTheHostHidesOrTheUserMinimisesIsNeitherRefreshedNor
         const auto shown = screenActivity();
         EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > shown.frames + 3 && screenActivity().paints > shown.paints + 3; }, 3000));
 
-        // Hidden: after a frame already on its way, nothing.
+        // Hidden: after the frames already on their way and their paints (several, on a slow
+        // machine), nothing. A window still drawn would never hold still here.
         way.hide (true);
-        pump (300);
-        const auto hidden = screenActivity();
+        auto hidden = screenActivity();
+
+        for (int wait = 0; wait < 20; ++wait)
+        {
+            pump (300);
+            const auto now = screenActivity();
+
+            if (now.frames == hidden.frames && now.paints == hidden.paints)
+                break;
+
+            hidden = now;
+        }
+
         pump (2000);
         const auto later = screenActivity();
         EXPECT_EQ (later.frames, hidden.frames) << "frames drawn while hidden";
