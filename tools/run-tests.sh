@@ -2,8 +2,8 @@
 # Installs what the build needs, builds everything and runs every test: the
 # whole suite in Release, the threading tests again under ThreadSanitizer, the
 # unit suite and the editor's host-window tests under AddressSanitizer with
-# UndefinedBehaviorSanitizer, the saved-state loader under libFuzzer for a
-# minute, then the Windows x64 build, cross-compiled and loaded by a VST3 host
+# UndefinedBehaviorSanitizer, the saved-state loader and the command line's
+# stem readers under libFuzzer for a minute each, then the Windows x64 build, cross-compiled and loaded by a VST3 host
 # under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +25,7 @@ cmake --preset asan
 cmake --build --preset asan --target tessaloom_tests tessaloom_vst3_editor_host
 ctest --preset asan -j "$(nproc)"
 
-echo "== libFuzzer: the saved-state loader, for a fixed time =="
+echo "== libFuzzer: the saved-state loader and the stem readers, for a fixed time each =="
 bash tools/run-fuzzer.sh
 
 echo "== Windows x64: MinGW cross build, DLL checks, VST3 host tests under Wine =="
