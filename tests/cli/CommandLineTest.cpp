@@ -349,6 +349,18 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
     const auto manyChannels = patched ("many.wav", 10, 2, 65535);
     ASSERT_EQ (mkfifo (folder.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
 
+    // An AIFF whose COMM chunk claims 3396-bit samples (big-endian, 14 bytes after the chunk's id).
+    {
+        const auto aiff = folder.getChildFile (writeStem ("wide.aif", kickThump, 0.5));
+        juce::MemoryBlock data;
+        aiff.loadFileAsData (data);
+        const auto* d = static_cast<const char*> (data.getData());
+        const auto comm = std::search (d, d + data.getSize(), "COMM", "COMM" + 4) - d;
+        const unsigned char wide[] = { 0x0d, 0x44 };
+        data.copyFrom (wide, static_cast<int> (comm) + 14, 2);
+        aiff.replaceWithData (data.getData(), data.getSize());
+    }
+
     struct Case
     {
         const char* what;
@@ -383,6 +395,7 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "12-bit PCM", { kick, twelveBit }, "twelve.wav is 12-bit PCM: this program reads 8-, 16-, 24- and 32-bit PCM" },
         { "a channel count that does not divide the data", { kick, eightChannels }, "eight.wav holds 132300 bytes of audio, which are no whole number of 8-channel frames" },
         { "an absurd channel count", { kick, manyChannels }, "many.wav claims 65535 channels: its header is damaged" },
+        { "an absurd sample size", { kick, "wide.aif" }, "wide.aif claims 3396-bit samples: its header is damaged" },
         { "a pipe", { kick, "pipe.wav" }, "pipe.wav is a pipe or a device, not a file this program can seek in" },
         { "the same stem twice", { kick, "./" + kick }, "stems 1 and 2 are the same file" },
         { "sample rate beyond reach", { kick, "fast.wav" }, "fast.wav says its sample rate is 400000000 Hz: this program reads stems from 8 kHz to 768 kHz" },

@@ -110,6 +110,15 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
                          + ": this program reads WAV (PCM, 32- and 64-bit float), AIFF, FLAC and Ogg Vorbis").toStdString());
     }
 
+    // A damaged header can claim a sample size or a channel count that would take the reader
+    // hours to walk through a few bytes; no stem has them.
+    if (const auto bits = reader->bitsPerSample; bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 64)
+        throw CliError ((path + " claims " + juce::String (bits) + "-bit samples: its header is damaged").toStdString());
+
+    if (reader->numChannels > static_cast<unsigned int> (kMaxStemChannels))
+        throw CliError ((path + " claims " + juce::String (static_cast<int> (reader->numChannels)) + " channels: its header is damaged (a stem has 1 to "
+                         + juce::String (kMaxStemChannels) + ")").toStdString());
+
     juce::String notice;
 
     // A header may claim more audio than the file holds (a recording cut short, or

@@ -137,15 +137,12 @@ std::unique_ptr<juce::AudioFormatReader> makeFloat64WavReader (std::unique_ptr<j
 
 juce::String unsupportedWavLayout (const WavLayout& layout, juce::int64 fileSize)
 {
-    // Far more than any stem has; a header that claims more is damaged.
-    constexpr int kMaxChannels = 64;
-
     if (! layout.isWave || layout.dataOffset < 0)
         return {};
 
-    if (layout.channels == 0 || layout.channels > kMaxChannels)
+    if (layout.channels == 0 || layout.channels > kMaxStemChannels)
         return "claims " + juce::String (layout.channels) + " channels: its header is damaged (a stem has 1 to "
-             + juce::String (kMaxChannels) + ")";
+             + juce::String (kMaxStemChannels) + ")";
 
     const bool pcm = layout.formatTag == 1, floating = layout.formatTag == 3;
 

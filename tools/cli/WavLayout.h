@@ -34,6 +34,9 @@ WavLayout readWavLayout (juce::InputStream& stream);
 std::unique_ptr<juce::AudioFormatReader> makeFloat64WavReader (std::unique_ptr<juce::InputStream> stream, const WavLayout& layout,
                                                                juce::int64 frames);
 
+/** More channels than any stem has; a header that claims more is damaged. */
+inline constexpr int kMaxStemChannels = 64;
+
 /** What makes a WAVE file's layout one this program cannot read as it claims to be, worded
     to follow the file's name ("is 12-bit PCM, ..."); empty when nothing does, or for other files. */
 juce::String unsupportedWavLayout (const WavLayout& layout, juce::int64 fileSize);
