@@ -782,6 +782,64 @@ TEST_F (CommandLine, AHeaderClaimingMoreThanTheFileHoldsIsReadForWhatItHolds)
     EXPECT_TRUE (result.err.contains ("header claims 600.0 s of audio, the file holds 1.0 s")) << result.err;
 }
 
+// Every format's reader pads what a file lacks with silence; a stem cut short is read for what
+// it holds and named, and one that holds nothing past its header is refused.
+TEST_F (CommandLine, StemsCutShortAreNamedInEveryFormat)
+{
+    const auto fixtures = juce::File (TESSALOOM_FIXTURES_DIR);
+    const auto cutCopy = [this] (const juce::File& source, const juce::String& name, juce::int64 bytes)
+    {
+        juce::MemoryBlock data;
+        source.loadFileAsData (data);
+        folder.getChildFile (name).replaceWithData (data.getData(), static_cast<size_t> (bytes));
+        return name;
+    };
+    const auto aiff = folder.getChildFile (writeStem ("Whole.aif", bassLine, 1.0));
+    const auto wav = folder.getChildFile (writeStem ("Whole.wav", bassLine, 1.0));
+    const auto flac = fixtures.getChildFile ("sine440.flac");
+    const auto aiffAudio = aiff.getSize() - 44100 * 6;  // 24-bit stereo
+    const auto wavAudio = wav.getSize() - 44100 * 6;
+    constexpr juce::int64 flacAudio = 8304;  // where the fixture's first frame starts
+
+    const struct
+    {
+        juce::String stem;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        { cutCopy (aiff, "Cut.aif", aiffAudio + 44100 * 3), 0, "Cut.aif's header claims 1.0 s of audio, the file holds 0.5 s: analysing 0.5 s" },
+        { cutCopy (aiff, "Bare.aif", aiffAudio), 2, "Bare.aif's header claims 1.0 s of audio, the file holds none" },
+        { cutCopy (wav, "Bare.wav", wavAudio), 2, "Bare.wav's header claims 1.0 s of audio, the file holds none" },
+        { cutCopy (flac, "Cut.flac", 15000), 0, "Cut.flac's header claims 0.5 s of audio, the file holds 0.3 s: analysing 0.3 s" },
+        { cutCopy (flac, "Bare.flac", flacAudio), 2, "Bare.flac's header claims 0.5 s of audio, the file holds none" },
+        { cutCopy (fixtures.getChildFile ("sine440.ogg"), "Cut.ogg", 2000), 2, "Cut.ogg is an Ogg Vorbis file whose headers are damaged or cut short" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = run ({ c.stem, "--json", "report.json" });
+        EXPECT_EQ (result.exitCode, c.exitCode) << c.stem << ": " << result.err;
+        EXPECT_TRUE (result.err.contains (c.says)) << c.stem << ": " << result.err;
+        EXPECT_EQ (folder.getChildFile ("report.json").existsAsFile(), c.exitCode == 0) << c.stem;
+
+        if (c.exitCode == 0)
+        {
+            EXPECT_TRUE (result.out.startsWith ("Tessaloom analysis of 1 stem, " + juce::String (c.says).fromLastOccurrenceOf ("analysing ", false, false)))
+                << c.stem << ": " << result.out;
+        }
+
+        folder.getChildFile ("report.json").deleteFile();
+    }
+
+    // Whole files of each format, the FLAC's end checked without decoding it, carry no notice.
+    for (const auto& whole : { aiff, wav, flac, fixtures.getChildFile ("sine440.ogg") })
+    {
+        const auto result = run ({ whole.getFullPathName() });
+        EXPECT_EQ (result.exitCode, 0) << whole.getFileName() << ": " << result.err;
+        EXPECT_FALSE (result.err.contains ("claims")) << whole.getFileName() << ": " << result.err;
+    }
+}
+
 // On Linux a file name is bytes: a stem whose name is not valid UTF-8 (Latin-1
 // here) is still read, and reported under a readable name.
 TEST_F (CommandLine, AStemWhoseNameIsNotUtf8IsStillRead)

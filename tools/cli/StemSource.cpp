@@ -1,6 +1,7 @@
 #include "tools/cli/StemSource.h"
 
 #include "tools/cli/CliError.h"
+#include "tools/cli/HeldFrames.h"
 #include "tools/cli/WavLayout.h"
 
 #include <cmath>
@@ -122,18 +123,18 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
     juce::String notice;
 
     // A header may claim more audio than the file holds (a recording cut short, or
-    // streamed without a final size): what is really there is analysed.
-    if (layout.isWave && layout.dataOffset >= 0 && layout.frameBytes() > 0 && reader->sampleRate > 0.0)
+    // streamed without a final size): what is really there is analysed. JUCE's readers
+    // would pad the missing audio with silence, which the analysis would count as music.
+    if (const auto held = framesHeld (file, layout, *reader, formats); held >= 0 && held < reader->lengthInSamples && reader->sampleRate > 0.0)
     {
-        const auto held = layout.framesInFile (fileSize);
+        const auto seconds = [&reader] (juce::int64 frames) { return juce::String (static_cast<double> (frames) / reader->sampleRate, 1) + " s"; };
 
-        if (reader->lengthInSamples > held)
-        {
-            const auto seconds = [&reader] (juce::int64 frames) { return juce::String (static_cast<double> (frames) / reader->sampleRate, 1) + " s"; };
-            notice = path + "'s header claims " + seconds (reader->lengthInSamples) + " of audio, the file holds " + seconds (held)
-                     + ": analysing " + seconds (held);
-            reader->lengthInSamples = held;
-        }
+        if (held == 0)
+            throw CliError ((path + "'s header claims " + seconds (reader->lengthInSamples) + " of audio, the file holds none").toStdString());
+
+        notice = path + "'s header claims " + seconds (reader->lengthInSamples) + " of audio, the file holds " + seconds (held)
+                 + ": analysing " + seconds (held);
+        reader->lengthInSamples = held;
     }
 
     if (reader->sampleRate < kMinSampleRate || reader->sampleRate > kMaxSampleRate)

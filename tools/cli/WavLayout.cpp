@@ -180,7 +180,23 @@ juce::String describeUnreadable (juce::InputStream& stream, const WavLayout& lay
     if (starts ("ftyp", 4))
         return "an MP4 or M4A file";
     if (starts ("OggS"))
-        return "an Ogg file that is not Vorbis (Opus, perhaps)";
+    {
+        // The first page holds the stream's identification packet.
+        stream.setPosition (0);
+        juce::MemoryBlock page;
+        stream.readIntoMemoryBlock (page, 256);
+        const auto holds = [&page] (const char* packet, size_t length)
+        {
+            const auto* data = static_cast<const char*> (page.getData());
+            return std::search (data, data + page.getSize(), packet, packet + length) != data + page.getSize();
+        };
+
+        if (holds ("\x01vorbis", 7))
+            return "an Ogg Vorbis file whose headers are damaged or cut short";
+        if (holds ("OpusHead", 8))
+            return "an Ogg Opus file";
+        return "an Ogg file that is not Vorbis";
+    }
     if (starts ("fLaC"))
         return "a damaged FLAC file";
     if (starts ("FORM"))
