@@ -218,21 +218,42 @@ TEST_F (CommandLine, ReportsTheBassAndKickClashWithItsAdviceAndNothingBetweenKic
     EXPECT_TRUE (result.out.contains ("LOUDEST BAND"));
 }
 
-TEST_F (CommandLine, FailOnExitsThreeOnlyWhenThatGradeIsFlagged)
+TEST_F (CommandLine, FailOnExitsThreeOnlyWhenThatGradeOrWorseIsFlagged)
 {
-    const auto clash = threeStems();
-    auto masking = clash;
-    masking.addArray ({ "--fail-on", "masking" });
-    auto crowded = clash;
-    crowded.addArray ({ "--fail-on=crowded" });
-    EXPECT_EQ (run (masking).exitCode, 3);
-    EXPECT_EQ (run (crowded).exitCode, 3);
+    // Three songs whose worst clash is masking (the bass over the kick), crowded (a loud tone
+    // over a quiet one at its frequency for 4.5 s of 8) and nothing (far apart in frequency).
+    const auto maskingSong = threeStems();
+    const auto quietTone = [] (int, double t) { return static_cast<float> (0.05 * std::sin (twoPi * 440.0 * t)); };
+    const auto loudThenGone = [] (int, double t) { return t < 4.5 ? static_cast<float> (0.5 * std::sin (twoPi * 440.0 * t)) : 0.0f; };
+    const juce::StringArray crowdedSong { writeStem ("Quiet.wav", quietTone, 8.0), writeStem ("Loud.wav", loudThenGone, 8.0) };
+    const juce::StringArray cleanSong { writeStem ("Low.wav", bassLine, 2.0), writeStem ("High.wav", highSine, 2.0) };
 
-    // Far apart in frequency: nothing is flagged.
-    const auto apart = juce::StringArray { writeStem ("Low.wav", bassLine, 2.0), writeStem ("High.wav", highSine, 2.0), "--fail-on", "crowded" };
-    const auto result = run (apart);
-    EXPECT_EQ (result.exitCode, 0) << result.out;
-    EXPECT_TRUE (result.out.contains ("Nothing flagged at this sensitivity."));
+    const struct
+    {
+        const char* what;
+        const juce::StringArray& song;
+        juce::StringArray option;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        { "masking song, --fail-on masking", maskingSong, { "--fail-on", "masking" }, 3, "masking" },
+        { "masking song, --fail-on crowded", maskingSong, { "--fail-on=crowded" }, 3, "masking" },
+        { "crowded song, --fail-on crowded", crowdedSong, { "--fail-on", "Crowded" }, 3, "Quiet under Loud" },
+        { "crowded song, --fail-on masking", crowdedSong, { "--fail-on", "MASKING" }, 0, "crowded" },
+        { "clean song, --fail-on crowded", cleanSong, { "--fail-on", "crowded" }, 0, "Nothing flagged at this sensitivity." },
+        { "a grade that does not exist", crowdedSong, { "--fail-on", "loud" }, 2, "--fail-on must be crowded or masking, not \"loud\"" },
+        { "no grade", crowdedSong, { "--fail-on=" }, 2, "--fail-on needs a value" },
+        { "a number", crowdedSong, { "--fail-on", "2" }, 2, "--fail-on must be crowded or masking" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto arguments = c.song;
+        arguments.addArray (c.option);
+        const auto result = run (arguments);
+        EXPECT_EQ (result.exitCode, c.exitCode) << c.what << ": " << result.err;
+        EXPECT_TRUE ((c.exitCode == 2 ? result.err : result.out).contains (c.says)) << c.what << ": " << result.out << result.err;
+    }
 }
 
 TEST_F (CommandLine, FocusComparesOneTrackAgainstTheRest)
