@@ -53,8 +53,11 @@ int TapRegistry::claim (uint64_t& uid)
         s.pendingTrim.store (std::numeric_limits<float>::quiet_NaN(), std::memory_order_relaxed);
         s.meterLevel.store (0.0f, std::memory_order_relaxed);
         s.skip.store (false, std::memory_order_relaxed);
-        // The heartbeat starts 10 s old so a slot is not live before its first block.
-        s.heartbeatMs.store (juce::Time::getMillisecondCounter() - kClaimHeartbeatAgeMs, std::memory_order_relaxed);
+        // The heartbeat starts 10 s old so a slot is not live before its first block, and the
+        // last read a second old so that a new owner is not shown linked by its predecessor's analyzer.
+        const auto nowMs = juce::Time::getMillisecondCounter();
+        s.heartbeatMs.store (nowMs - kClaimHeartbeatAgeMs, std::memory_order_relaxed);
+        s.lastReadMs.store (nowMs - kLinkedMs, std::memory_order_relaxed);
         s.active.store (true, std::memory_order_release);
         return index;
     }

@@ -5,8 +5,15 @@
 #include <cstdlib>
 #include <new>
 
+#include <cstdarg>
+
 #include <dlfcn.h>
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sched.h>
+#include <semaphore.h>
+#include <sys/syscall.h>
+#include <time.h>
 
 #if defined(__SANITIZE_THREAD__)
     #define TESSALOOM_TEST_TSAN 1
@@ -147,26 +154,79 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept { dealloc
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { deallocate (p); }
 
 #if ! TESSALOOM_TEST_TSAN
+// Every call that can block or give the processor away is counted as a lock: mutexes (even
+// tried), reader-writer locks, condition variables, semaphores, raw futex waits, sleeps and
+// yields. Each wraps the C library's own entry point, found once.
 namespace
 {
-using MutexLock = int (*) (pthread_mutex_t*);
-std::atomic<MutexLock> realMutexLock { nullptr };
-} // namespace
-
-extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
+// dlsym gives the default version, the one the program's own calls were linked to.
+template <typename Function>
+Function realFunction (std::atomic<Function>& cache, const char* name) noexcept
 {
-    auto real = realMutexLock.load (std::memory_order_acquire);
+    auto real = cache.load (std::memory_order_acquire);
 
     if (real == nullptr)
     {
-        real = reinterpret_cast<MutexLock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-        realMutexLock.store (real, std::memory_order_release);
+        real = reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
+        cache.store (real, std::memory_order_release);
     }
 
+    return real;
+}
+
+void countLock() noexcept
+{
     if (guarded)
         ++lockCount;
+}
+} // namespace
 
-    return real (mutex);
+    #define TESSALOOM_COUNTED_WAIT(result, name, parameters, arguments)          \
+        extern "C" result name parameters                                         \
+        {                                                                         \
+            using Function = result (*) parameters;                               \
+            static std::atomic<Function> real { nullptr };                        \
+            countLock();                                                          \
+            return realFunction (real, #name) arguments;                          \
+        }
+
+TESSALOOM_COUNTED_WAIT (int, pthread_mutex_lock, (pthread_mutex_t * m), (m))
+TESSALOOM_COUNTED_WAIT (int, pthread_mutex_trylock, (pthread_mutex_t * m), (m))
+TESSALOOM_COUNTED_WAIT (int, pthread_mutex_timedlock, (pthread_mutex_t * m, const timespec* t), (m, t))
+TESSALOOM_COUNTED_WAIT (int, pthread_rwlock_rdlock, (pthread_rwlock_t * l), (l))
+TESSALOOM_COUNTED_WAIT (int, pthread_rwlock_wrlock, (pthread_rwlock_t * l), (l))
+TESSALOOM_COUNTED_WAIT (int, pthread_rwlock_tryrdlock, (pthread_rwlock_t * l), (l))
+TESSALOOM_COUNTED_WAIT (int, pthread_rwlock_trywrlock, (pthread_rwlock_t * l), (l))
+TESSALOOM_COUNTED_WAIT (int, pthread_cond_wait, (pthread_cond_t * c, pthread_mutex_t* m), (c, m))
+TESSALOOM_COUNTED_WAIT (int, pthread_cond_timedwait, (pthread_cond_t * c, pthread_mutex_t* m, const timespec* t), (c, m, t))
+TESSALOOM_COUNTED_WAIT (int, pthread_cond_clockwait, (pthread_cond_t * c, pthread_mutex_t* m, clockid_t k, const timespec* t), (c, m, k, t))
+TESSALOOM_COUNTED_WAIT (int, sem_wait, (sem_t * s), (s))
+TESSALOOM_COUNTED_WAIT (int, sem_trywait, (sem_t * s), (s))
+TESSALOOM_COUNTED_WAIT (int, sem_timedwait, (sem_t * s, const timespec* t), (s, t))
+TESSALOOM_COUNTED_WAIT (int, nanosleep, (const timespec* t, timespec* left), (t, left))
+TESSALOOM_COUNTED_WAIT (int, clock_nanosleep, (clockid_t k, int flags, const timespec* t, timespec* left), (k, flags, t, left))
+TESSALOOM_COUNTED_WAIT (int, sched_yield, (), ())
+
+    #undef TESSALOOM_COUNTED_WAIT
+
+// Waits on a futex made without the C library's locks (an atomic's wait, a hand-made
+// semaphore) go through syscall(); its other uses are passed on uncounted.
+extern "C" long syscall (long number, ...)
+{
+    using Syscall = long (*) (long, ...);
+    static std::atomic<Syscall> real { nullptr };
+
+    va_list list;
+    va_start (list, number);
+    long arguments[6];
+    for (auto& argument : arguments)
+        argument = va_arg (list, long);
+    va_end (list);
+
+    if (number == SYS_futex && (arguments[1] & FUTEX_CMD_MASK) != FUTEX_WAKE)
+        countLock();
+
+    return realFunction (real, "syscall") (number, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5]);
 }
 #endif
 

@@ -5,9 +5,10 @@
     guard is alive: allocate or free memory (operator new and delete; outside
     sanitizer builds, whose runtimes own them, malloc, calloc, realloc,
     aligned_alloc, posix_memalign and free as well), and (outside
-    ThreadSanitizer builds) block on a mutex. The test binary replaces the
-    global allocation functions and interposes pthread_mutex_lock to do the
-    counting.
+    ThreadSanitizer builds) wait: lock a mutex (even tried) or a reader-writer
+    lock, wait on a condition variable, a semaphore or a raw futex, sleep or
+    yield. The test binary replaces the global allocation functions and
+    interposes the C library's waiting calls to do the counting.
 */
 class RealtimeGuard
 {
@@ -16,6 +17,7 @@ public:
     ~RealtimeGuard();
 
     int allocations() const noexcept;
+    /** The waiting calls (locks, waits, sleeps, yields) made so far. */
     int locks() const noexcept;
 
     /** False in builds where the C allocation functions cannot be counted. */

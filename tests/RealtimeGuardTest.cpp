@@ -4,10 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include <linux/futex.h>
+#include <semaphore.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 // The detector itself must be able to fail, or its silence proves nothing.
 TEST (RealtimeGuard, CountsAnAllocationAndItsRelease)
@@ -46,25 +58,80 @@ TEST (RealtimeGuard, CountsTheCAllocationFunctions)
     EXPECT_GE (juceGuard.allocations(), 1);
 }
 
-TEST (RealtimeGuard, CountsABlockingLock)
+TEST (RealtimeGuard, CountsEveryWayToWait)
 {
     if (! RealtimeGuard::countsLocks())
-        GTEST_SKIP() << "ThreadSanitizer owns pthread_mutex_lock in this build";
+        GTEST_SKIP() << "ThreadSanitizer owns the C library's waiting calls in this build";
 
     std::mutex mutex;
-    const RealtimeGuard guard;
-    const std::lock_guard<std::mutex> lock (mutex);
-    EXPECT_EQ (guard.locks(), 1);
+    std::shared_mutex shared;
+    std::condition_variable condition;
+    std::unique_lock<std::mutex> held (mutex, std::defer_lock);
+    sem_t semaphore;
+    ASSERT_EQ (sem_init (&semaphore, 0, 1), 0);
+    int futexWord = 0;
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> wait;
+    } cases[] = {
+        { "a mutex", [&] { const std::lock_guard<std::mutex> lock (mutex); } },
+        { "a mutex tried", [&] { if (mutex.try_lock()) mutex.unlock(); } },
+        { "a shared lock", [&] { const std::shared_lock<std::shared_mutex> lock (shared); } },
+        { "a shared lock tried", [&] { if (shared.try_lock_shared()) shared.unlock_shared(); } },
+        { "an exclusive lock", [&] { const std::unique_lock<std::shared_mutex> lock (shared); } },
+        { "a condition variable", [&] { condition.wait_for (held, std::chrono::microseconds (1)); } },
+        { "a semaphore", [&] { sem_trywait (&semaphore); } },
+        { "a futex", [&] { syscall (SYS_futex, &futexWord, FUTEX_WAIT_PRIVATE, 1, nullptr); } },
+        { "a sleep", [] { std::this_thread::sleep_for (std::chrono::microseconds (1)); } },
+        { "a yield", [] { std::this_thread::yield(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (std::string (c.what) == "a condition variable")
+            held.lock();
+
+        int waits = 0;
+        {
+            const RealtimeGuard guard;
+            c.wait();
+            waits = guard.locks();
+        }
+
+        if (held.owns_lock())
+            held.unlock();
+
+        EXPECT_GE (waits, 1) << c.what;
+    }
+
+    sem_destroy (&semaphore);
 }
 
-TEST (RealtimeGuard, CountsNothingOutsideItsScope)
+// Another thread's allocations and locks are its own: the audio thread's guard sees only its thread.
+TEST (RealtimeGuard, CountsOnlyItsOwnThread)
 {
-    int allocationsInside = -1;
+    std::atomic<int> step { 0 };
+    std::mutex mutex;
+    std::thread other ([&]
+    {
+        while (step.load() != 1) {}
+        auto block = std::make_unique<std::vector<float>> (64);
+        const std::lock_guard<std::mutex> lock (mutex);
+        step.store (2);
+    });
+
+    int allocations = -1, locks = -1;
     {
         const RealtimeGuard guard;
-        allocationsInside = guard.allocations();
+        step.store (1);
+        while (step.load() != 2) {}
+        allocations = guard.allocations();
+        locks = guard.locks();
     }
-    auto unguarded = std::make_unique<int> (1);
-    EXPECT_EQ (allocationsInside, 0);
-    EXPECT_EQ (*unguarded, 1);
+
+    other.join();
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks, 0);
 }

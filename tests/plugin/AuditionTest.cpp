@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <tuple>
@@ -220,23 +221,67 @@ TEST (Audition, ABandSelectionFiltersTheMix)
     EXPECT_NEAR (s.settledOutput(), 0.3f, 1e-6f) << "full range";
 }
 
-TEST (Audition, RendersWithoutAllocatingOrLocking)
+// Each step of an audition, from the key latched (fade-in) through a new pair, band-filter
+// designs, focus, the source mode and the ticked list to the key released (fade-out): the
+// taps and the analyzer render every block without allocating or waiting.
+TEST (Audition, EveryStepRendersWithoutAllocatingOrWaiting)
 {
     Session s;
-    s.analyzer->auditionA = s.uid (0);
-    s.analyzer->auditionB = s.uid (1);
-    s.analyzer->auditionLowHz = 100.0f;
-    s.analyzer->auditionHighHz = 400.0f;
-    s.round (4096);
+    s.analyzer->auditionHeld = false;
+    s.analyzer->setTicked (s.uid (0), true);
+    s.analyzer->setTicked (s.uid (1), true);
 
-    juce::AudioBuffer<float> out (2, 4096);
+    constexpr int blockSize = 512;
+    juce::AudioBuffer<float> tapBlock (2, blockSize), out (2, blockSize);
     juce::MidiBuffer midi;
-    out.clear();
 
-    const RealtimeGuard guard;
-    s.analyzer->processBlock (out, midi);
-    EXPECT_EQ (guard.allocations(), 0);
-    EXPECT_EQ (guard.locks(), 0);
+    const auto guardedRound = [&] (const char* step)
+    {
+        int allocations = 0, waits = 0;
+        for (size_t t = 0; t < s.taps.size(); ++t)
+        {
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::fill (tapBlock.getWritePointer (c), s.levels[t], blockSize);
+
+            const RealtimeGuard guard;
+            s.taps[t]->processBlock (tapBlock, midi);
+            allocations += guard.allocations();
+            waits += guard.locks();
+        }
+
+        out.clear();
+        {
+            const RealtimeGuard guard;
+            s.analyzer->processBlock (out, midi);
+            allocations += guard.allocations();
+            waits += guard.locks();
+        }
+
+        EXPECT_EQ (allocations, 0) << step;
+        EXPECT_EQ (waits, 0) << step;
+        return out.getMagnitude (0, blockSize);
+    };
+
+    const auto step = [&] (const char* name, const std::function<void()>& change)
+    {
+        change();
+        float loudest = 0.0f;
+        for (int r = 0; r < 20; ++r)
+            loudest = guardedRound (name);
+        return loudest;
+    };
+
+    EXPECT_EQ (step ("before the key", [] {}), 0.0f);
+    EXPECT_GT (step ("the key latched: the ticked tracks fade in", [&] { s.analyzer->auditionHeld = true; }), 0.0f);
+    step ("a pair selected", [&] { s.analyzer->auditionA = s.uid (0); s.analyzer->auditionB = s.uid (1); });
+    step ("a band selected: its filter designed", [&] { s.analyzer->auditionLowHz = 100.0f; s.analyzer->auditionHighHz = 400.0f; });
+    step ("another band", [&] { s.analyzer->auditionLowHz = 2000.0f; s.analyzer->auditionHighHz = 4000.0f; });
+    step ("full range", [&] { s.analyzer->setParamPlain ("audBand", 0.0f); });
+    EXPECT_GT (step ("focus on", [&] { s.analyzer->setParamPlain ("focus", 1.0f); s.analyzer->auditionB = 0; }), 0.0f);
+    step ("source B", [&] { s.analyzer->setParamPlain ("audMode", 2.0f); });
+    step ("no selection, focus off", [&] { s.analyzer->setParamPlain ("focus", 0.0f); s.analyzer->auditionA = 0; });
+    EXPECT_GT (step ("the ticked list changed", [&] { s.analyzer->setTicked (s.uid (2), true); }), 0.0f);
+    EXPECT_EQ (step ("the key released: the audition fades out", [&] { s.analyzer->auditionHeld = false; }), 0.0f);
 }
 
 class AuditionGrid : public ::testing::TestWithParam<std::tuple<double, int>> {};

@@ -1,4 +1,5 @@
 #include "plugin/TapRegistry.h"
+#include "plugin/TessaloomProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,27 @@ TEST (TapRegistry, ARingContinuesItsCountAcrossOwners)
     EXPECT_EQ (ring->getWriteCount(), 500u);
 }
 
-TEST (TapRegistry, TheProcessWideInstanceIsOneObject)
+// A tap that takes a slot an analyzer was reading a moment ago is not linked until an analyzer reads it.
+TEST (TapRegistry, ANewOwnerIsNotLinkedByItsPredecessorsAnalyzer)
 {
-    EXPECT_EQ (&TapRegistry::instance(), &TapRegistry::instance());
+    auto registry = std::make_unique<TapRegistry>();
+    uint64_t first = 0;
+    registry->claim (first);
+    const auto now = juce::Time::getMillisecondCounter();
+    registry->slot (0).lastReadMs.store (now);
+    EXPECT_TRUE (registry->wasReadRecently (0, now));
+    registry->release (0);
+
+    uint64_t second = 0;
+    ASSERT_EQ (registry->claim (second), 0);
+    EXPECT_FALSE (registry->wasReadRecently (0, juce::Time::getMillisecondCounter()));
+}
+
+// Every instance of the module meets in the one process-wide registry.
+TEST (TapRegistry, ATapClaimsItsSlotInTheProcessWideRegistry)
+{
+    TessaloomProcessor tap;
+    ASSERT_GE (tap.slotIndex.load(), 0);
+    EXPECT_TRUE (TapRegistry::instance().slot (tap.slotIndex.load()).active.load());
+    EXPECT_EQ (TapRegistry::instance().slot (tap.slotIndex.load()).ownerUid.load(), tap.uid.load());
 }
