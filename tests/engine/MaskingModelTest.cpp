@@ -147,6 +147,57 @@ TEST (MaskingModel, CoverageRampsOverTheFirstTenthsOfASecondAndHoldsUntilReset)
     EXPECT_GT (engine->excitation[0][band], 0.0f) << "levels are kept";
 }
 
+// After a long clash stops, the covered share decays with the integration's time constant:
+// the masked track plays on, so its playing sum stays at its steady value while the covered
+// sum falls by exp (-t / tau). Once the masker's own release has passed, coverage shrinks by
+// exactly e^-1 over each tau. With Hold nothing decays: the covered share is that of the
+// whole song, so it shrinks as the time played without the masker grows.
+TEST (MaskingModel, CoverageFadesWithTheIntegrationTimeAfterAClashStops)
+{
+    const struct
+    {
+        int integIndex;
+        double tau;  // seconds; 0 for Hold
+    } choices[] = { { 0, 0.5 }, { 1, 1.0 }, { 2, 2.0 }, { 3, 4.0 }, { 4, 8.0 }, { 5, 0.0 } };
+
+    for (const auto& c : choices)
+    {
+        auto engine = plainEngine (c.integIndex);
+        const auto hop = static_cast<double> (engine->hopSeconds);
+        const auto hops = [hop] (double seconds) { return static_cast<int> (std::lround (seconds / hop)); };
+        const auto hold = c.tau == 0.0;
+        const auto clash = hops (hold ? 4.0 : 12.0 * c.tau), release = hops (0.5), span = hops (hold ? 2.0 : c.tau);
+
+        for (int i = 0; i < clash; ++i)
+            step (*engine, { { 0, -10.0f }, { 1, -10.0f } });
+
+        ASSERT_NEAR (engine->coverage (0, 1, band), 0.8f, 1e-3f) << c.integIndex;
+
+        // The masker falls silent (still analysed); half a second lets its excitation's release end.
+        for (int i = 0; i < release; ++i)
+            step (*engine, { { 0, -10.0f }, { 1, -200.0f } });
+
+        const auto before = static_cast<double> (engine->coverage (0, 1, band));
+
+        for (int i = 0; i < span; ++i)
+            step (*engine, { { 0, -10.0f }, { 1, -200.0f } });
+
+        const auto after = static_cast<double> (engine->coverage (0, 1, band));
+        const auto expectedRatio = hold ? static_cast<double> (clash + release) / (clash + release + span)
+                                        : std::exp (-span * hop / c.tau);
+        EXPECT_NEAR (after / before, expectedRatio, 2e-3) << "integration choice " << c.integIndex;
+
+        // The release still covers a little: between the pure fall from the stop and the
+        // same fall from a quarter of a second later.
+        const auto fallen = [&] (double seconds)
+        {
+            return hold ? 0.8 * clash / (clash + hops (seconds)) : 0.8 * std::exp (-seconds / c.tau);
+        };
+        EXPECT_GE (before, fallen (0.5) - 1e-3) << c.integIndex;
+        EXPECT_LE (before, fallen (0.25) + 1e-3) << c.integIndex;
+    }
+}
+
 TEST (MaskingModel, ASlotSkippedForOneStepLosesItsHistory)
 {
     auto engine = plainEngine();
