@@ -33,7 +33,7 @@ juce::String toHex (uint64_t value)
 }
 
 /** The loaded parameter tree, made to leave alone every parameter it does not
-    give a finite value: those keep their current values instead of falling
+    give a finite number: those keep their current values instead of falling
     back to defaults (what replaceState does with an absent one) or becoming
     NaN or infinite. */
 juce::ValueTree completedParameterState (const juce::ValueTree& loaded, juce::AudioProcessorValueTreeState& parameters)
@@ -42,9 +42,26 @@ juce::ValueTree completedParameterState (const juce::ValueTree& loaded, juce::Au
     static const juce::Identifier valueProperty ("value");
     auto state = loaded.createCopy();
 
+    // A value is written as a number; a missing one or one of another type is damage, which
+    // JUCE would read as 0.
     for (int i = state.getNumChildren(); --i >= 0;)
-        if (! std::isfinite (static_cast<float> (state.getChild (i)[valueProperty])))
+    {
+        const auto& value = state.getChild (i)[valueProperty];
+        const auto isNumber = value.isDouble() || value.isInt() || value.isInt64() || value.isBool();
+
+        if (! isNumber || ! std::isfinite (static_cast<float> (value)))
+        {
             state.removeChild (i, nullptr);
+            continue;
+        }
+
+        // Held as the parameter will hold it, so that the next save says what the plug-in does.
+        if (auto* param = parameters.getParameter (state.getChild (i)[idProperty].toString()))
+        {
+            const auto& range = param->getNormalisableRange();
+            state.getChild (i).setProperty (valueProperty, range.snapToLegalValue (juce::jlimit (range.start, range.end, static_cast<float> (value))), nullptr);
+        }
+    }
 
     // Ids are compared as text: a damaged state may hold any type there.
     juce::StringArray loadedIds;
@@ -135,7 +152,7 @@ void TessaloomProcessor::setStateInformation (const void* data, int sizeInBytes)
         nameCustom = static_cast<bool> (root[nameCustomProperty]);
 
         if (root.hasProperty (colourProperty))
-            colourIndex.store (juce::jlimit (0, kNumColours - 1, static_cast<int> (root[colourProperty])));
+            colourIndex.store (static_cast<int> (juce::jlimit<juce::int64> (0, kNumColours - 1, static_cast<juce::int64> (root[colourProperty]))));
 
         if (nameCustom && loadedName.isNotEmpty())
             trackName = loadedName;

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer) and runs each for a fixed time: the saved-state
 # loader from the states of a fresh tap and analyzer, the command line's stem
 # readers from a small file of each format, both written by the fuzzers
-# themselves. Skipped with a notice where clang cannot build a libFuzzer target.
+# themselves. Fails where clang cannot build a libFuzzer target: a fuzzer
+# that did not run has found nothing.
 # TESSALOOM_FUZZ_SECONDS sets each one's time (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,8 +16,8 @@ trap 'rm -rf "$probe"' EXIT
 if ! command -v clang++ >/dev/null 2>&1 \
     || ! printf 'extern "C" int LLVMFuzzerTestOneInput (const unsigned char*, unsigned long) { return 0; }\n' \
         | clang++ -x c++ -fsanitize=fuzzer - -o "$probe/probe" >/dev/null 2>&1; then
-    echo "Fuzzing skipped: clang with libFuzzer is not available on this machine."
-    exit 0
+    echo "Cannot fuzz: clang with libFuzzer is not available on this machine (the test script installs clang)." >&2
+    exit 1
 fi
 
 cmake --preset fuzz

@@ -58,14 +58,14 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static auto* processor = new TessaloomProcessor();
+    // A fresh instance per input, so that a crash reproduces from its input alone.
+    TessaloomProcessor processor;
+    processor.setStateInformation (data, static_cast<int> (size));
 
-    processor->setStateInformation (data, static_cast<int> (size));
+    const auto first = saved (processor);
+    processor.setStateInformation (first.getData(), static_cast<int> (first.getSize()));
 
-    const auto first = saved (*processor);
-    processor->setStateInformation (first.getData(), static_cast<int> (first.getSize()));
-
-    if (saved (*processor) != first)
+    if (saved (processor) != first)
         std::abort();
 
     return 0;
