@@ -32,7 +32,8 @@ public:
         if (std::abs (slot.sampleRate.load (std::memory_order_relaxed) - static_cast<float> (rate)) > kSampleRateToleranceHz)
             return false;
 
-        slot.ring.load (std::memory_order_acquire)->readLatest (static_cast<int> (left.size()), left.data(), right.data());
+        slot.ring.load (std::memory_order_acquire)->readLatest (static_cast<int> (left.size()), left.data(), right.data(),
+                                                               slot.firstFrame.load (std::memory_order_relaxed));
         slot.lastReadMs.store (nowMs, std::memory_order_relaxed);
         track = { slot.ownerUid.load (std::memory_order_acquire), left.data(), right.data(),
                   std::pow (10.0f, slot.trimDb.load (std::memory_order_relaxed) * 0.05f) };
@@ -97,7 +98,7 @@ bool TessaloomProcessor::runHop()
     // More than four hops behind: jump to the newest input rather than catch up.
     ownReadPosition = written - ownReadPosition > kMaxBacklogHops * hop ? written : ownReadPosition + hop;
 
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = registry.nowMs();
 
     LiveTaps taps (registry, ownRing, scratchLeft, scratchRight, rate, now);
     analysisStep.run (*engine, taps);

@@ -69,7 +69,7 @@ void TessaloomProcessor::renderAudition (float* left, float* right, int numSampl
 
     auditionWasHeld = held;
 
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = registry.nowMs();
     const auto rate = sampleRate.load (std::memory_order_relaxed);
     const auto focus = isOn (live.focus);
     const auto mode = choiceIndex (live.audMode);

@@ -236,5 +236,5 @@ bool TessaloomProcessor::readAuditionSelection (AuditionSelection& selection) co
 bool TessaloomProcessor::isLinked() const noexcept
 {
     const auto index = slotIndex.load();
-    return index >= 0 && registry.wasReadRecently (index, juce::Time::getMillisecondCounter());
+    return index >= 0 && registry.wasReadRecently (index, registry.nowMs());
 }

@@ -47,6 +47,7 @@ int TapRegistry::claim (uint64_t& uid)
         if (ring == nullptr)
             ring = std::make_unique<TapRingBuffer>();
 
+        s.firstFrame.store (ring->getWriteCount(), std::memory_order_relaxed);
         s.ring.store (ring.get(), std::memory_order_release);
         s.ownerUid.store (uid, std::memory_order_release);
         s.trimDb.store (0.0f, std::memory_order_relaxed);
@@ -55,9 +56,9 @@ int TapRegistry::claim (uint64_t& uid)
         s.skip.store (false, std::memory_order_relaxed);
         // The heartbeat starts 10 s old so a slot is not live before its first block, and the
         // last read a second old so that a new owner is not shown linked by its predecessor's analyzer.
-        const auto nowMs = juce::Time::getMillisecondCounter();
-        s.heartbeatMs.store (nowMs - kClaimHeartbeatAgeMs, std::memory_order_relaxed);
-        s.lastReadMs.store (nowMs - kLinkedMs, std::memory_order_relaxed);
+        const auto now = nowMs();
+        s.heartbeatMs.store (now - kClaimHeartbeatAgeMs, std::memory_order_relaxed);
+        s.lastReadMs.store (now - kLinkedMs, std::memory_order_relaxed);
         s.active.store (true, std::memory_order_release);
         return index;
     }
@@ -97,6 +98,21 @@ bool TapRegistry::isLive (int index, uint32_t nowMs) const noexcept
         && s.ring.load (std::memory_order_acquire) != nullptr
         && nowMs - s.heartbeatMs.load (std::memory_order_relaxed) < kLiveMs
         && ! s.skip.load (std::memory_order_relaxed);
+}
+
+uint32_t TapRegistry::systemClock() noexcept
+{
+    return juce::Time::getMillisecondCounter();
+}
+
+TapRegistry::ScopedClock::ScopedClock (TapRegistry& r, Clock c) noexcept
+    : registry (r), previous (r.clock.exchange (c, std::memory_order_acq_rel))
+{
+}
+
+TapRegistry::ScopedClock::~ScopedClock()
+{
+    registry.clock.store (previous, std::memory_order_release);
 }
 
 bool TapRegistry::wasReadRecently (int index, uint32_t nowMs) const noexcept

@@ -3,6 +3,7 @@
 #include "plugin/TapSlot.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -48,7 +49,34 @@ public:
     /** [any thread] An analysis pass read this slot within the last second. */
     bool wasReadRecently (int index, uint32_t nowMs) const noexcept;
 
+    /** A millisecond clock that heartbeats and reads are stamped with and judged by. */
+    using Clock = uint32_t (*)() noexcept;
+
+    /** [any thread] Now on the registry's clock: the system's millisecond counter, or the
+        clock of a tool or test that steps its instances by hand. */
+    uint32_t nowMs() const noexcept { return clock.load (std::memory_order_acquire)(); }
+
+    /** [message thread] A tool or test that plays its instances block by block itself sets a
+        clock of its own while it does, so that a stalled machine cannot make a tap look gone
+        between its block and the analyzer's hop; the system's clock is back when it ends. */
+    class ScopedClock
+    {
+    public:
+        ScopedClock (TapRegistry& registry, Clock clock) noexcept;
+        ~ScopedClock();
+
+        ScopedClock (const ScopedClock&) = delete;
+        ScopedClock& operator= (const ScopedClock&) = delete;
+
+    private:
+        TapRegistry& registry;
+        Clock previous;
+    };
+
 private:
+    static uint32_t systemClock() noexcept;
+
+    std::atomic<Clock> clock { &systemClock };
     bool uidIsTaken (uint64_t uid) const noexcept;
 
     std::array<TapSlot, kNumSlots> slots;

@@ -103,13 +103,14 @@ bool TapRingBuffer::readAt (uint64_t start, int n, float* left, float* right) co
     return writeEnd.fetch_add (0, std::memory_order_release) - start <= capacity;
 }
 
-void TapRingBuffer::readLatest (int n, float* left, float* right) const noexcept
+void TapRingBuffer::readLatest (int n, float* left, float* right, uint64_t firstFrame) const noexcept
 {
     if (n < 1)
         return;
 
     const auto count = writeCount.load (std::memory_order_acquire);
-    const auto available = static_cast<int> (std::min<uint64_t> (count, static_cast<uint64_t> (n)));
+    const auto held = count > firstFrame ? count - firstFrame : 0;
+    const auto available = static_cast<int> (std::min<uint64_t> (held, static_cast<uint64_t> (n)));
     const auto missing = n - available;
 
     std::fill (left, left + missing, 0.0f);

@@ -22,8 +22,9 @@ public:
     /** [any thread] Copies frames start .. start + n - 1; true when they were copied intact. */
     bool readAt (uint64_t start, int n, float* left, float* right) const noexcept;
 
-    /** [any thread] Fills exactly n frames with the newest audio, zeros where there is none. */
-    void readLatest (int n, float* left, float* right) const noexcept;
+    /** [any thread] Fills exactly n frames with the newest audio, zeros where there is none;
+        frames before firstFrame (a slot's earlier owner's) count as none. */
+    void readLatest (int n, float* left, float* right, uint64_t firstFrame = 0) const noexcept;
 
     /** [any thread] Total frames written so far. */
     uint64_t getWriteCount() const noexcept { return writeCount.load (std::memory_order_acquire); }

@@ -44,6 +44,9 @@ struct TapSlot
 
     std::atomic<TapRingBuffer*> ring { nullptr };
 
+    /** Written by claim: the ring's first frame of this owner; what came before is another track's. */
+    std::atomic<uint64_t> firstFrame { 0 };
+
     mutable juce::SpinLock nameLock;
     juce::String name;
 

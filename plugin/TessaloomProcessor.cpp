@@ -167,7 +167,7 @@ void TessaloomProcessor::publishTapBlock (const float* left, const float* right,
     slot.trimDb.store (trimDb, std::memory_order_relaxed);
     slot.sampleRate.store (static_cast<float> (rate), std::memory_order_relaxed);
     slot.skip.store (isOn (live.mute), std::memory_order_relaxed);
-    slot.heartbeatMs.store (juce::Time::getMillisecondCounter(), std::memory_order_release);
+    slot.heartbeatMs.store (registry.nowMs(), std::memory_order_release);
 }
 
 //==============================================================================

@@ -94,7 +94,7 @@ void Panel::buildTapFace()
 void Panel::buildTrackTable()
 {
     auto& registry = processor.registry;
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = registry.nowMs();
 
     for (int s = 0; s < TapRegistry::kNumSlots; ++s)
     {
@@ -171,9 +171,7 @@ void Panel::refreshTapFace()
     colourKey.setImageBase (trackKeyBase (colour));
     colourKey.setLit (true);
 
-    const int slot = processor.slotIndex.load();
-    const bool linked = slot >= 0 && juce::Time::getMillisecondCounter() - processor.registry.slot (slot).lastReadMs.load() <= 999u;
-    linkedLamp.setLevel (linked ? 1.0f : 0.0f);
+    linkedLamp.setLevel (processor.isLinked() ? 1.0f : 0.0f);
 
     const float trim = processor.live.trim->load();
     trimReadout.setText ((trim > 0.04f ? "+" : "") + juce::String (std::abs (trim) < 0.05f ? 0.0f : trim, 1) + " dB", palette::lcdInk);

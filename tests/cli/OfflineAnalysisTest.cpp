@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace
 {
 using namespace tsl::cli;
@@ -49,8 +53,22 @@ TEST (SlidingWindow, HoldsTheNewestSamplesContiguouslyAcrossTheWrap)
     }
 }
 
-TEST (OfflineAnalysis, PublishesWhatTheAnalyzerPluginShowsForTheSameSong)
+// The harness's own clock: the audio's time, advanced with each block it plays.
+std::atomic<uint32_t> audioMs { 0 };
+
+uint32_t audioClock() noexcept
 {
+    return audioMs.load();
+}
+
+/** The demo song played through real taps into an analyzer, block by block, against the
+    command line's offline analysis of the same stems: the same bits. With stallMidSong the
+    machine stalls for 0.6 s between the taps' blocks and the analyzer's hop half way through,
+    longer than a tap may stay silent before it is dropped. */
+void expectThePluginShowsTheOfflineAnalysis (bool stallMidSong)
+{
+    const TapRegistry::ScopedClock clock (TapRegistry::instance(), &audioClock);
+
     // 2 s = 80 hops: an even count, so the plug-in's last step publishes (every 30 ms = every second hop).
     constexpr int kLength = 80 * kHop;
     auto stems = demoStems (2.0);
@@ -102,8 +120,12 @@ TEST (OfflineAnalysis, PublishesWhatTheAnalyzerPluginShowsForTheSameSong)
             taps[s]->processBlock (block, midi);
         }
 
+        if (stallMidSong && start == kLength / 2)
+            std::this_thread::sleep_for (std::chrono::milliseconds (600));
+
         analyzer->processBlock (sum, midi);
         ASSERT_TRUE (analyzer->runHop());
+        audioMs += static_cast<uint32_t> (kHop * 1000 / static_cast<int> (kRate));
     }
 
     auto shown = std::make_unique<tsl::AnalysisSnapshot>();
@@ -154,6 +176,16 @@ TEST (OfflineAnalysis, PublishesWhatTheAnalyzerPluginShowsForTheSameSong)
         EXPECT_EQ (a.coverage, b.coverage);
         EXPECT_EQ (a.coveredFraction, b.coveredFraction);
     }
+}
+
+TEST (OfflineAnalysis, PublishesWhatTheAnalyzerPluginShowsForTheSameSong)
+{
+    expectThePluginShowsTheOfflineAnalysis (false);
+}
+
+TEST (OfflineAnalysis, AStalledMachineChangesNothingInAHarnessWithItsOwnClock)
+{
+    expectThePluginShowsTheOfflineAnalysis (true);
 }
 
 // Run again, and with the stems analysed side by side on two and on five

@@ -53,8 +53,18 @@ std::unique_ptr<TessaloomProcessor> makeAnalyzer()
     return analyzer;
 }
 
+/** The mix's clock: the time of the audio it has played, so that a stalled machine cannot
+    make a tap look gone between its block and the analyzer's hop. */
+std::atomic<int64_t> mixSamples { 0 };
+
+uint32_t mixClock() noexcept
+{
+    return static_cast<uint32_t> (mixSamples.load() * 1000 / static_cast<int64_t> (kRate));
+}
+
 struct Mix
 {
+    const TapRegistry::ScopedClock clock { TapRegistry::instance(), &mixClock };
     std::vector<std::unique_ptr<TessaloomProcessor>> taps;
     std::vector<Signal> signals;
     std::unique_ptr<TessaloomProcessor> analyzer = makeAnalyzer();
@@ -91,6 +101,7 @@ struct Mix
 
             analyzer->processBlock (sum, midi);
             position += kBlock;
+            mixSamples += kBlock;
 
             while (analyzer->runHop())
                 ++steps;

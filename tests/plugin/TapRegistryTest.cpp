@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -165,6 +166,18 @@ TEST (TapRegistry, ARingContinuesItsCountAcrossOwners)
     registry->claim (second);
     EXPECT_EQ (registry->slot (0).ring.load(), ring);
     EXPECT_EQ (ring->getWriteCount(), 500u);
+
+    // The new owner's reader sees none of the last owner's audio, then only its own.
+    std::vector<float> left (600, -1.0f), right (600, -1.0f);
+    const auto firstFrame = registry->slot (0).firstFrame.load();
+    ring->readLatest (600, left.data(), right.data(), firstFrame);
+    EXPECT_EQ (std::count (left.begin(), left.end(), 0.0f), 600);
+
+    const std::vector<float> own (100, 0.5f);
+    ring->write (own.data(), own.data(), 100);
+    ring->readLatest (600, left.data(), right.data(), firstFrame);
+    EXPECT_EQ (std::count (left.begin(), left.begin() + 500, 0.0f), 500);
+    EXPECT_EQ (std::count (left.begin() + 500, left.end(), 0.5f), 100);
 }
 
 // A tap that takes a slot an analyzer was reading a moment ago is not linked until an analyzer reads it.

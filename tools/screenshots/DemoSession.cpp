@@ -26,6 +26,11 @@ DemoSession::DemoSession (double seconds)
     analyzer->runHop();
 }
 
+uint32_t DemoSession::songClock() noexcept
+{
+    return static_cast<uint32_t> (songSamples.load() * 1000 / static_cast<int64_t> (kRate));
+}
+
 bool DemoSession::play (double seconds)
 {
     const int end = std::min (position + static_cast<int> (seconds * kRate), tracks.front().getNumSamples());
@@ -49,6 +54,7 @@ bool DemoSession::play (double seconds)
 
         analyzer->processBlock (sum, midi);
         analyzer->runHop();
+        songSamples += kHop;
     }
 
     return position + kHop <= tracks.front().getNumSamples();

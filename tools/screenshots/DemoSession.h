@@ -23,6 +23,12 @@ public:
     TessaloomProcessor& getTap (int i) noexcept { return *taps[static_cast<size_t> (i)]; }
 
 private:
+    static uint32_t songClock() noexcept;
+
+    // Played block by block here, the session keeps time by its song: a stalled machine
+    // cannot make a tap look gone between its block and the analyzer's hop.
+    static inline std::atomic<int64_t> songSamples { 0 };
+    const TapRegistry::ScopedClock clock { TapRegistry::instance(), &songClock };
     std::vector<juce::AudioBuffer<float>> tracks;
     std::vector<std::unique_ptr<TessaloomProcessor>> taps;
     std::unique_ptr<TessaloomProcessor> analyzer;
