@@ -15,6 +15,9 @@ cmake --preset release
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"
 
+echo "== The unit suite again in one process, shuffled, twice: no test leans on another's leftovers =="
+build/tests/tessaloom_tests --gtest_shuffle --gtest_repeat=2 --gtest_brief=1
+
 echo "== ThreadSanitizer: registry, ring buffer, role switching, audio path and transform planner =="
 cmake --preset tsan
 cmake --build --preset tsan --target tessaloom_tests

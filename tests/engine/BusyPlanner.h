@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-/** Holds the planner, as a long measurement does, until release() or two seconds. */
+/** Holds the planner, as a long measurement does, until release() (or the end of its scope). */
 struct BusyPlanner
 {
     std::promise<void> held, released;
@@ -21,9 +21,8 @@ struct BusyPlanner
         {
             const std::lock_guard<std::recursive_mutex> planning (tsl::FftPlanner::lock());
             held.set_value();
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
 
-            while (! letGo && std::chrono::steady_clock::now() < deadline)
+            while (! letGo)
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
             released.set_value();

@@ -21,6 +21,16 @@ std::vector<float> spectrumOf (RealFft& fft)
     fft.perform();
     return { fft.spectrum(), fft.spectrum() + fft.size() + 2 };
 }
+
+/** The smallest power of two from 16 up that this process has not measured yet, whatever
+    ran before: the tests below watch a size go from estimated to measured. */
+int unmeasuredSize (int from = 16)
+{
+    int size = from;
+    while (FftPlanner::isMeasured (size))
+        size *= 2;
+    return size;
+}
 } // namespace
 
 TEST (FftPlanner, AnEstimatedPlanGivesWayToTheMeasuredOneBetweenTransforms)
@@ -28,14 +38,14 @@ TEST (FftPlanner, AnEstimatedPlanGivesWayToTheMeasuredOneBetweenTransforms)
     if (! RealFft::usesFftw())
         GTEST_SKIP() << "this build transforms through juce::dsp::FFT";
 
-    // A size no analysis layout uses, so this process has not measured it yet.
-    RealFft fft (256, true);
+    const auto size = unmeasuredSize();
+    RealFft fft (size, true);
     ASSERT_FALSE (fft.hasMeasuredPlan());
     const auto estimated = spectrumOf (fft);
 
     juce::SharedResourcePointer<FftPlanner> planner;
     planner->waitUntilIdle();
-    ASSERT_TRUE (FftPlanner::isMeasured (256));
+    ASSERT_TRUE (FftPlanner::isMeasured (size));
 
     EXPECT_TRUE (fft.adoptMeasuredPlan());
     EXPECT_TRUE (fft.hasMeasuredPlan());
@@ -45,7 +55,7 @@ TEST (FftPlanner, AnEstimatedPlanGivesWayToTheMeasuredOneBetweenTransforms)
         EXPECT_NEAR (measured[k], estimated[k], 1e-4f * (1.0f + std::abs (estimated[k]))) << k;
 
     // Later transforms of that size start measured.
-    RealFft another (256, false);
+    RealFft another (size, false);
     EXPECT_TRUE (another.hasMeasuredPlan());
 }
 
@@ -58,10 +68,11 @@ TEST (FftPlanner, NothingWaitsForABusyPlanner)
         GTEST_SKIP() << "this build transforms through juce::dsp::FFT";
 
     juce::SharedResourcePointer<FftPlanner> planner;
-    RealFft fft (128, true);
-    auto doomed = std::make_unique<RealFft> (64, true);
+    const auto size = unmeasuredSize();
+    RealFft fft (size, true);
+    auto doomed = std::make_unique<RealFft> (unmeasuredSize (size * 2), true);
     planner->waitUntilIdle();
-    ASSERT_TRUE (FftPlanner::isMeasured (128));
+    ASSERT_TRUE (FftPlanner::isMeasured (size));
 
     {
         BusyPlanner busy;

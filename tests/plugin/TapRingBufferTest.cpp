@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <numeric>
@@ -104,7 +106,8 @@ TEST (TapRingBuffer, AMonoWriterYieldsIdenticalChannels)
 
 // One writer and several readers: every read that reports success holds
 // exactly the frames that were written at those positions, even for reads
-// close to the oldest end that the writer is about to overwrite.
+// close to the oldest end that the writer is about to overwrite. Each reader,
+// the one at that risky end included, must succeed, or it proved nothing.
 TEST (TapRingBuffer, ConcurrentReadsThatSucceedAreNeverTorn)
 {
     auto ring = std::make_unique<TapRingBuffer>();
@@ -112,7 +115,11 @@ TEST (TapRingBuffer, ConcurrentReadsThatSucceedAreNeverTorn)
     std::atomic<bool> done { false };
     std::atomic<int> torn { 0 };
     std::atomic<int> readersRunning { 0 };
-    std::atomic<long> successes { 0 };
+    std::array<std::atomic<long>, 3> successes {};
+    const auto fewestSuccesses = [&successes]
+    {
+        return std::min ({ successes[0].load(), successes[1].load(), successes[2].load() });
+    };
 
     std::thread writer ([&]
     {
@@ -121,11 +128,12 @@ TEST (TapRingBuffer, ConcurrentReadsThatSucceedAreNeverTorn)
         int block = 1;
 
         // The writer alone can fill the frames in a few milliseconds, so it waits for the readers
-        // and goes on until some of their reads have succeeded (or far past the frames asked for).
+        // and goes on until each has read successfully a hundred times, but no further than
+        // four times the frames asked for, which a sanitizer's build also writes in seconds.
         while (readersRunning.load() < 3)
             std::this_thread::yield();
 
-        while (frame < totalFrames || (successes.load() < 1000 && frame < 40 * totalFrames))
+        while (frame < totalFrames || (fewestSuccesses() < 100 && frame < 4 * totalFrames))
         {
             block = block % 3989 + 97; // 97 .. 4085 frames, varying
 
@@ -166,7 +174,7 @@ TEST (TapRingBuffer, ConcurrentReadsThatSucceedAreNeverTorn)
                 if (! ring->readAt (start, n, left.data(), right.data()))
                     continue;
 
-                ++successes;
+                ++successes[static_cast<size_t> (r)];
 
                 for (int i = 0; i < n; ++i)
                 {
@@ -187,5 +195,7 @@ TEST (TapRingBuffer, ConcurrentReadsThatSucceedAreNeverTorn)
         reader.join();
 
     EXPECT_EQ (torn.load(), 0);
-    EXPECT_GT (successes.load(), 0);
+
+    for (size_t r = 0; r < successes.size(); ++r)
+        EXPECT_GT (successes[r].load(), 0) << "reader " << r;
 }
