@@ -201,20 +201,35 @@ TEST (EngineLayout, SpreadOffIsTheIdentity)
 
 TEST (EngineLayout, SpreadingIsFullWithinHalfAnErbAndSteeperDownwards)
 {
-    // A masker one band below spreads up with 10 dB/ERB; one above spreads down with 18.
-    const auto masked = 1000.0f;
-    const auto below = 800.0f, above = 1250.0f;
-    const auto vBelow = std::abs (erbRate (masked) - erbRate (below)) - 0.5f;
-    const auto vAbove = std::abs (erbRate (masked) - erbRate (above)) - 0.5f;
-    EXPECT_NEAR (spreadWeight (spreadCritical, masked, below), std::pow (10.0f, -vBelow), 1e-6f);
-    EXPECT_NEAR (spreadWeight (spreadCritical, masked, above), std::pow (10.0f, -1.8f * vAbove), 1e-6f);
-    EXPECT_NEAR (spreadWeight (spreadWide, masked, below), std::pow (10.0f, -0.6f * vBelow), 1e-6f);
-    EXPECT_EQ (spreadWeight (spreadCritical, masked, masked * 1.01f), 1.0f);
+    // The ERB-rate scale of Glasberg and Moore, written out here rather than taken from the engine.
+    const auto erbs = [] (double hz) { return 21.4 * std::log10 (1.0 + 0.00437 * hz); };
+    const double masked = 1000.0, below = 800.0, above = 1250.0;
+    const auto vBelow = erbs (masked) - erbs (below) - 0.5;
+    const auto vAbove = erbs (above) - erbs (masked) - 0.5;
+
+    // A masker below spreads upwards (10 dB/ERB, Wide 6); one above spreads downwards, more steeply (18, Wide 14).
+    const struct
+    {
+        int mode;
+        double maskerHz, dbPerErb, v;
+    } slopes[] = {
+        { spreadCritical, below, 10.0, vBelow },
+        { spreadCritical, above, 18.0, vAbove },
+        { spreadWide, below, 6.0, vBelow },
+        { spreadWide, above, 14.0, vAbove },
+    };
+
+    for (const auto& s : slopes)
+        EXPECT_NEAR (spreadWeight (s.mode, static_cast<float> (masked), static_cast<float> (s.maskerHz)), std::pow (10.0, -s.dbPerErb * s.v / 10.0), 1e-5)
+            << "mode " << s.mode << ", masker at " << s.maskerHz << " Hz";
+
+    EXPECT_EQ (spreadWeight (spreadCritical, 1000.0f, 1010.0f), 1.0f) << "within half an ERB";
     EXPECT_EQ (spreadWeight (spreadCritical, 10000.0f, 100.0f), 0.0f) << "below -40 dB is cut";
 
     AnalysisEngine engine;
     engine.reconfigure (48000.0, {});
     const auto n = static_cast<size_t> (engine.bandCount);
+    int outside = 0, spread = 0;
 
     for (size_t i = 0; i < n; ++i)
     {
@@ -225,10 +240,18 @@ TEST (EngineLayout, SpreadingIsFullWithinHalfAnErbAndSteeperDownwards)
             const auto inside = static_cast<int> (j) >= engine.spreadFirst[i] && static_cast<int> (j) <= engine.spreadLast[i];
             if (! inside)
             {
+                ++outside;
                 ASSERT_EQ (engine.spreadMatrix[i * n + j], 0.0f);
+            }
+            else if (i != j && engine.spreadMatrix[i * n + j] > 0.0f)
+            {
+                ++spread;
             }
         }
     }
+
+    EXPECT_GT (outside, 0) << "every band reaching every other would test nothing here";
+    EXPECT_GT (spread, static_cast<int> (n)) << "bands spread onto their neighbours";
 }
 
 TEST (EngineLayout, OnlyStructuralChangesReconfigure)

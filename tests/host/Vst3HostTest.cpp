@@ -1,6 +1,7 @@
 // Loads the built Tessaloom.vst3 the way a host does, with JUCE's VST3 hosting,
 // and checks it through the VST3 interfaces only.
 #include "HostHarness.h"
+#include "TestSignals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -174,14 +175,26 @@ TEST (Vst3Host, StereoInMonoOutIsRefused)
     EXPECT_TRUE (instance->checkBusesLayoutSupported (layoutOf (S::mono(), S::mono())));
 }
 
-class Vst3PassThrough : public ::testing::TestWithParam<std::tuple<double, int, int>> {};
+class Vst3PassThrough : public ::testing::TestWithParam<std::tuple<double, int, int, bool>> {};
 
-TEST_P (Vst3PassThrough, TapOutputIsItsInputBitForBit)
+// Through the VST3 boundary, a tap's and an analyzer's output is their input, bit for bit.
+TEST_P (Vst3PassThrough, OutputIsItsInputBitForBit)
 {
-    const auto [rate, blockSize, channels] = GetParam();
+    const auto [rate, blockSize, channels, analyzer] = GetParam();
     Host host;
     auto instance = host.create (rate, blockSize);
     ASSERT_NE (instance, nullptr);
+
+    if (analyzer)
+    {
+        auto tree = pluginTree (*instance);
+        for (auto param : tree.getChildWithName ("PARAMS"))
+            if (param["id"].toString() == "role")
+                param.setProperty ("value", 1.0f, nullptr);
+
+        loadPluginTree (*instance, tree);
+        ASSERT_GT (instance->getParameters()[0]->getValue(), 0.5f);
+    }
 
     const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     ASSERT_TRUE (instance->setBusesLayout (layoutOf (set, set)));
@@ -189,23 +202,15 @@ TEST_P (Vst3PassThrough, TapOutputIsItsInputBitForBit)
 
     juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::MidiBuffer midi;
-    juce::Random random (blockSize);
 
     for (int block = 0; block < 4; ++block)
     {
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
-
+        fillNoiseWithEdgeValues (buffer, blockSize + block);
         const juce::AudioBuffer<float> input (buffer);
         instance->processBlock (buffer, midi);
 
         for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < blockSize; ++i)
-            {
-                ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i)) << "channel " << c << " sample " << i;
-                ASSERT_TRUE (isClean (buffer.getSample (c, i)));
-            }
+            ASSERT_TRUE (sameBits (buffer, input, c)) << "channel " << c << ", block " << block;
     }
 
     instance->releaseResources();
@@ -214,7 +219,8 @@ TEST_P (Vst3PassThrough, TapOutputIsItsInputBitForBit)
 INSTANTIATE_TEST_SUITE_P (Grid, Vst3PassThrough,
     ::testing::Combine (::testing::Values (44100.0, 48000.0, 96000.0),
                         ::testing::Values (1, 64, 512, 4096),
-                        ::testing::Values (1, 2)));
+                        ::testing::Values (1, 2),
+                        ::testing::Bool()));
 
 TEST (Vst3Host, StateRoundTripRestoresParametersNameColourAndTicks)
 {

@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ TEST (ProcessorAudioPath, FixedAnswersToTheHost)
 class PassThrough : public ::testing::TestWithParam<std::tuple<double, int, int, bool>> {};
 
 // Neither trim nor skip ever touch a tap's audio, and an analyzer that
-// auditions nothing passes its input on too.
+// auditions nothing passes its input on too: every bit, subnormals and
+// negative zero included.
 TEST_P (PassThrough, OutputEqualsInputBitForBit)
 {
     const auto [rate, blockSize, channels, analyzer] = GetParam();
@@ -58,16 +60,12 @@ TEST_P (PassThrough, OutputEqualsInputBitForBit)
 
     for (int block = 0; block < 4; ++block)
     {
-        fillNoise (buffer, block);
+        fillNoiseWithEdgeValues (buffer, block);
         const juce::AudioBuffer<float> input (buffer);
         p.processBlock (buffer, midi);
 
         for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < blockSize; ++i)
-            {
-                ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i));
-                ASSERT_TRUE (isCleanSample (buffer.getSample (c, i)));
-            }
+            ASSERT_TRUE (sameBits (buffer, input, c)) << "channel " << c << ", block " << block;
     }
 
     p.releaseResources();
@@ -192,18 +190,25 @@ TEST (ProcessorAudioPath, AnalyzerRecordsItsOwnInputAndPublishesNothing)
     p.releaseResources();
 }
 
-TEST (ProcessorAudioPath, ChannelsBeyondTheSecondAreNeverTouched)
+// A host may hand over more channels than the layout has: a tap and an analyzer leave every one as it came.
+TEST (ProcessorAudioPath, AFourChannelBlockPassesEveryChannelInEitherRole)
 {
-    TessaloomProcessor p;
-    p.prepareToPlay (48000.0, 64);
-    juce::AudioBuffer<float> buffer (4, 64);
-    fillNoise (buffer, 5);
-    const juce::AudioBuffer<float> input (buffer);
-    juce::MidiBuffer midi;
-    p.processBlock (buffer, midi);
+    for (const bool analyzer : { false, true })
+    {
+        TessaloomProcessor p;
+        switchRole (p, analyzer);
+        p.prepareToPlay (48000.0, 64);
+        juce::AudioBuffer<float> buffer (4, 64);
+        fillNoiseWithEdgeValues (buffer, 5);
+        const juce::AudioBuffer<float> input (buffer);
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
 
-    for (int i = 0; i < 64; ++i)
-        EXPECT_EQ (buffer.getSample (3, i), input.getSample (3, i));
+        for (int c = 0; c < 4; ++c)
+            EXPECT_TRUE (sameBits (buffer, input, c)) << (analyzer ? "analyzer" : "tap") << ", channel " << c;
+
+        p.releaseResources();
+    }
 }
 
 TEST (ProcessorAudioPath, EmptyBlocksAreIgnored)

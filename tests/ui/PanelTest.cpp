@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace mouse = synthetic_mouse;
 using tsl::ui::TessaloomEditor;
 
@@ -284,9 +286,11 @@ TEST_F (TapPanel, ColourKeyStepsThroughEightColoursAndShiftGoesBack)
     auto& key = panel().getColourKey();
     tap.setColour (0);
 
-    for (int i = 0; i < 8; ++i)
+    for (int i = 1; i <= 8; ++i)
+    {
         mouse::click (key, { 20, 20 });
-    EXPECT_EQ (tap.colourIndex.load(), 0);
+        EXPECT_EQ (tap.colourIndex.load(), i % 8) << "click " << i;
+    }
 
     mouse::click (key, { 20, 20 }, juce::ModifierKeys::shiftModifier);
     EXPECT_EQ (tap.colourIndex.load(), 7);
@@ -303,11 +307,23 @@ TEST (PanelWithAnalysis, WorstTicksTheClashingPairLowerSlotFirst)
     auto& panel = editor.getPanel();
     panel.refresh();
 
-    uint64_t a = 0, b = 0;
-    ASSERT_TRUE (panel.getScreen().worstPair (a, b));
+    // The demo's worst clash is the bass under the kick.
+    const auto uidOf = [&session] (const juce::String& name)
+    {
+        for (int t = 0; t < 4; ++t)
+            if (session.getTap (t).trackName == name)
+                return session.getTap (t).uid.load();
+        return uint64_t { 0 };
+    };
+    const auto kick = uidOf ("Kick"), bass = uidOf ("Bass");
+    ASSERT_NE (kick, 0u);
+    ASSERT_NE (bass, 0u);
     mouse::press (panel.getKey ("worst"), { 38, 21 });
 
-    EXPECT_EQ (tickedInOrder (session.getAnalyzer()), (std::vector<uint64_t> { a, b }));
+    const auto ticked = tickedInOrder (session.getAnalyzer());
+    ASSERT_EQ (ticked.size(), 2u);
+    const auto a = ticked[0], b = ticked[1];
+    EXPECT_EQ (std::set<uint64_t> ({ a, b }), std::set<uint64_t> ({ kick, bass }));
 
     // The track in the lower slot becomes A, the focus track.
     const auto slotOf = [&] (uint64_t uid)
@@ -357,14 +373,15 @@ TEST (PanelFaces, LoadingAnAnalyzerStateTurnsTheTapFaceWithinOneRefresh)
     TessaloomProcessor tap;
     TessaloomEditor editor (tap);
     ASSERT_FALSE (editor.getPanel().isAnalyzerFace());
+    const auto tapWidth = editor.getWidth();
     tap.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     editor.getPanel().refresh();
     EXPECT_TRUE (editor.getPanel().isAnalyzerFace());
 
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-    {
-        EXPECT_EQ (editor.getWidth(), 1280) << "no display: scale 1";
-        EXPECT_EQ (editor.getHeight(), 800);
-    }
+    // The window takes the analyzer face's shape at whatever scale the display gives it.
+    EXPECT_GT (editor.getWidth(), tapWidth);
+    EXPECT_NEAR (editor.getWidth() * 800.0 / editor.getHeight(), 1280.0, 2.0);
+    EXPECT_EQ (editor.getPanel().getWidth(), 1280);
+    EXPECT_EQ (editor.getPanel().getHeight(), 800);
 }
 } // namespace
