@@ -144,32 +144,39 @@ TEST (BandAnalysis, DcNeverCountsWithHannAndLeaksOnlyIntoTheLowestBandsOtherwise
     EXPECT_LT (powers[30], 1e-12f);
 }
 
+// Low 1/12-octave bands are narrower than a transform bin: each takes a share of its bins.
+// Shared out right, the shares add up to the tone's power: a full-scale sine whose whole
+// lobe lies among such bands reads 0 dB summed over the bands, on a bin centre or between
+// (a band taking its whole bin, or none of it, reads several dB off).
 TEST (BandAnalysis, BandsNarrowerThanABinTakeTheirShareAndBandsAboveTheTopTakeNothing)
 {
-    auto engine = configured (48000.0, {});
+    EngineSettings oneTransform;
+    oneTransform.multiRes = false;
+    auto engine = configured (48000.0, oneTransform);
+    const auto& r = *engine->resolutions[0];
+    int narrow = 0;
+
+    for (size_t j = 0; j < 24; ++j)
+        narrow += engine->bandHighHz[j] - engine->bandLowHz[j] < r.binHz ? 1 : 0;
+
+    ASSERT_GT (narrow, 6) << "the lowest 1/12-octave bands are narrower than a 5.9 Hz bin";
+
+    for (const auto bin : { 10.0, 10.5 })
+    {
+        const auto frequency = bin * static_cast<double> (r.binHz);  // about 60 Hz
+        const auto powers = bandsOf (*engine, sine (8192, frequency, 48000.0));
+        double total = 0.0;
+
+        for (int j = 0; j < engine->bandCount; ++j)
+            total += static_cast<double> (powers[static_cast<size_t> (j)]);
+
+        EXPECT_NEAR (10.0 * std::log10 (total), 0.0, 0.05) << frequency << " Hz";
+    }
+
     juce::Random random (3);
     Window noise { std::vector<float> (8192), std::vector<float> (8192) };
     for (size_t i = 0; i < 8192; ++i)
         noise.left[i] = noise.right[i] = random.nextFloat() - 0.5f;
-
-    const auto powers = bandsOf (*engine, noise);
-    const auto& r = *engine->resolutions[0];
-    int inside = 0;
-
-    for (size_t j = 0; j < 12; ++j)
-    {
-        const auto pLow = engine->bandLowHz[j] / r.binHz + 0.5f;
-        const auto pHigh = engine->bandHighHz[j] / r.binHz + 0.5f;
-
-        if (static_cast<int> (pLow) != static_cast<int> (pHigh))
-            continue;
-
-        ++inside;
-        const auto bin = static_cast<size_t> (pLow);
-        EXPECT_NEAR (powers[j], r.powerSpectrum[bin] * (pHigh - pLow) * r.powerScale, powers[j] * 1e-3f) << j;
-    }
-
-    EXPECT_GT (inside, 3) << "the lowest 1/12-octave bands are narrower than a 5.9 Hz bin";
 
     // At 32 kHz the top bands lie wholly above 0.49 × the rate: both edges clamp there.
     auto low = configured (32000.0, {});
