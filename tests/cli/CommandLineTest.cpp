@@ -1,4 +1,7 @@
+#include "tools/cli/SongTime.h"
+#include "tools/cli/TimelinePicture.h"
 #include "ui/Palette.h"
+#include "ui/screen/ScreenState.h"
 #include "ui/screen/ValueFormatting.h"
 
 #include <gtest/gtest.h>
@@ -426,6 +429,12 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "picture over a stem", { kick, bass, "--png", "./" + kick }, "--png ./Kick.wav is one of the stems" },
         { "two stems of one name ticked", { kick, "--name", "Kick", bass, "--tick", "kick" }, "\"kick\" names two stems, 1 and 2" },
         { "two stems of one name in focus", { kick, "--name", "Kick", bass, "--focus", "Kick" }, "\"Kick\" names two stems, 1 and 2" },
+        { "a moment past the song", { kick, "--at", "5:00" }, "--at 5:00 is past the end of the song (0:00.5)" },
+        { "the song's start", { kick, "--at", "0" }, "--at must be a moment of the song after its start, in seconds or m:ss, not \"0\"" },
+        { "a moment half written", { kick, "--at", "1:5" }, "--at must be a moment of the song after its start" },
+        { "a moment in words", { kick, "--at", "chorus" }, "--at must be a moment of the song after its start" },
+        { "a timeline too fine", { kick, "--timeline-step", "0.01" }, "--timeline-step must be from 0.1 to 60 seconds, not \"0.01\"" },
+        { "the timeline over the report", { kick, "--json", "both.json", "--timeline-png", "./both.json" }, "--json and --timeline-png both name ./both.json" },
     };
 
     for (const auto& c : cases)
@@ -859,6 +868,88 @@ TEST_F (CommandLine, StemsCutShortAreNamedInEveryFormat)
         EXPECT_EQ (result.exitCode, 0) << whole.getFileName() << ": " << result.err;
         EXPECT_FALSE (result.err.contains ("claims")) << whole.getFileName() << ": " << result.err;
     }
+}
+
+// --at reads the song only up to a moment: the same analysis as the stems cut there.
+TEST_F (CommandLine, AtReportsTheAnalysisAsItStoodAtThatMoment)
+{
+    writeStem ("Kick.wav", kickThump, 4.0, 48000.0);
+    writeStem ("Bass.wav", bassLine, 4.0, 48000.0);
+    writeStem ("KickCut.wav", kickThump, 2.0, 48000.0);
+    writeStem ("BassCut.wav", bassLine, 2.0, 48000.0);
+
+    const auto at = run ({ "--name", "Kick", "Kick.wav", "--name", "Bass", "Bass.wav", "--at", "0:02", "--json", "at.json" });
+    const auto cut = run ({ "--name", "Kick", "KickCut.wav", "--name", "Bass", "BassCut.wav", "--json", "cut.json" });
+    ASSERT_EQ (at.exitCode, 0) << at.err;
+    ASSERT_EQ (cut.exitCode, 0) << cut.err;
+    EXPECT_TRUE (at.out.startsWith ("Tessaloom analysis of 2 stems, 4.0 s at 48000 Hz, as it stood at 0:02\n")) << at.out;
+
+    const auto atReport = juce::JSON::parse (folder.getChildFile ("at.json"));
+    const auto cutReport = juce::JSON::parse (folder.getChildFile ("cut.json"));
+    EXPECT_EQ (static_cast<double> (atReport["atSeconds"]), 2.0);
+    EXPECT_TRUE (cutReport["atSeconds"].isVoid());
+    EXPECT_EQ (static_cast<int> (atReport["hops"]), static_cast<int> (cutReport["hops"]));
+
+    for (const auto* field : { "pairWorst", "flagged", "pairs" })
+        EXPECT_EQ (juce::JSON::toString (atReport[field]), juce::JSON::toString (cutReport[field])) << field;
+
+    // The text from FLAGGED on is the same.
+    EXPECT_EQ (at.out.fromFirstOccurrenceOf ("FLAGGED", true, false).upToFirstOccurrenceOf ("\nWHEN", false, false),
+               cut.out.fromFirstOccurrenceOf ("FLAGGED", true, false).upToFirstOccurrenceOf ("\nWHEN", false, false));
+}
+
+// A quiet bass that plays only from 10 s to 20 s of a 40 s song with a kick throughout: the
+// clash is reported when it happens, in the text, the JSON and the timeline's picture alike.
+TEST_F (CommandLine, TheTimelineSaysWhenTheClashHappens)
+{
+    const auto gatedBass = [] (int c, double t) { return t >= 10.0 && t < 20.0 ? 0.3f * bassLine (c, t) : 0.0f; };
+    const auto kick = writeStem ("Kick.wav", kickThump, 40.0, 22050.0, 1);
+    const auto bass = writeStem ("Bass.wav", gatedBass, 40.0, 22050.0, 1);
+    const auto result = run ({ kick, bass, "--json", "report.json", "--timeline-png", "timeline.png" });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+
+    const auto report = juce::JSON::parse (folder.getChildFile ("report.json"));
+    const auto timeline = report["timeline"];
+    EXPECT_EQ (static_cast<double> (timeline["stepSeconds"]), 1.0);
+    EXPECT_EQ (static_cast<double> (timeline["windowSeconds"]), 4.0) << "Hold: the timeline's window is 4 s";
+    EXPECT_EQ (timeline["times"].size(), 40);
+
+    int entry = -1;
+    for (int i = 0; i < flaggedOf (report).size(); ++i)
+        if (flaggedOf (report)[i]["caption"].toString() == "Bass under Kick" && entry < 0)
+            entry = i;
+    ASSERT_GE (entry, 0) << result.out;
+
+    // One span, from the clash's start to its end, give or take a step and the window.
+    const auto spans = timeline["when"][entry]["spans"];
+    ASSERT_EQ (spans.size(), 1) << result.out;
+    const auto from = static_cast<double> (spans[0][0]), to = static_cast<double> (spans[0][1]);
+    EXPECT_GE (from, 9.0);
+    EXPECT_LE (from, 11.0);
+    EXPECT_GE (to, 19.0);
+    EXPECT_LE (to, 25.0);
+
+    // The text says the same, in minutes and seconds.
+    const auto when = result.out.fromFirstOccurrenceOf ("\nWHEN", false, false).upToFirstOccurrenceOf ("\n\n", false, false);
+    const auto line = juce::StringArray::fromLines (when)[entry + 1];
+    EXPECT_TRUE (line.contains ("Bass under Kick")) << when;
+    EXPECT_TRUE (line.contains (tsl::cli::formatSongTime (from) + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93")) + tsl::cli::formatSongTime (to))) << line;
+
+    // The picture: the clash's lane is lit where the clash is, dark before and after it.
+    const auto picture = juce::ImageFileFormat::loadFrom (folder.getChildFile ("timeline.png"));
+    ASSERT_TRUE (picture.isValid());
+    const auto layout = tsl::cli::timelineLayout (flaggedOf (report).size());
+    ASSERT_EQ (picture.getWidth(), layout.width * 2);
+    const auto lane = layout.lanes[static_cast<size_t> (entry)];
+    const auto probe = [&] (double seconds)
+    {
+        return picture.getPixelAt (juce::roundToInt (layout.xOf (seconds, 40.0) * 2.0f), juce::roundToInt (lane.getCentreY() * 2.0f));
+    };
+    const auto lit = tsl::ui::ScreenState::gradeColour (static_cast<int> (flaggedOf (report)[entry]["grade"]));
+
+    EXPECT_EQ (probe (15.0), lit);
+    for (const auto dark : { 5.0, 35.0 })
+        EXPECT_EQ (probe (dark), tsl::ui::palette::soot) << dark << " s";
 }
 
 // On Linux a file name is bytes: a stem whose name is not valid UTF-8 (Latin-1

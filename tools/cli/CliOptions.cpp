@@ -3,6 +3,7 @@
 #include "engine/AnalysisSnapshot.h"
 #include "plugin/ParameterChoices.h"
 #include "tools/cli/CliError.h"
+#include "tools/cli/SongTime.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -126,7 +127,8 @@ int selectedEntry (const juce::String& value)
 const juce::StringArray optionsWithValue {
     "--name", "--precision", "--sensitivity", "--depth", "--floor", "--integration", "--resolution",
     "--time-resolution", "--bands", "--window", "--multi-res", "--spread", "--weighting", "--channel",
-    "--trace-speed", "--focus", "--tick", "--json", "--fail-on", "--png", "--png-scale", "--select"
+    "--trace-speed", "--focus", "--tick", "--json", "--fail-on", "--png", "--png-scale", "--select", "--at",
+    "--timeline-step", "--timeline-png"
 };
 } // namespace
 
@@ -223,6 +225,26 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
             options.pngPath = value;
         else if (argument == "--png-scale")
             options.pngScale = pngScale (value);
+        else if (argument == "--at")
+        {
+            const auto at = parseSongTime (value);
+
+            if (! at || *at <= 0.0)
+                fail ("--at must be a moment of the song after its start, in seconds or m:ss, not \"" + value + "\"");
+
+            options.atSeconds = *at;
+        }
+        else if (argument == "--timeline-step")
+        {
+            const auto step = parseSongTime (value);
+
+            if (! step || *step < 0.1 || *step > 60.0)
+                fail ("--timeline-step must be from 0.1 to 60 seconds, not \"" + value + "\"");
+
+            options.timelineStepSeconds = *step;
+        }
+        else if (argument == "--timeline-png")
+            options.timelinePngPath = value;
         else if (argument == "--select")
         {
             options.select = selectedEntry (value);
@@ -320,6 +342,13 @@ Stems and report:
                           high-density displays)
   --select N|none         the flagged entry selected on that screen, whose
                           advice the hint line shows (default 1)
+  --at TIME               report the analysis as it stood at TIME of the
+                          song (seconds, m:ss or m:ss.s) instead of at its end
+  --timeline-step S       how often the timeline of the clashes looks at the
+                          song, in seconds (default 1)
+  --timeline-png FILE     also draw the timeline: the song across, the bands
+                          up, each in the grade of its worst clash, and a
+                          lane for each flagged clash lit where it is flagged
 Analysis settings (the panel's names and values):
   --precision P           DRAFT, STANDARD (default), FINE, MAXIMUM
   --resolution R          23 Hz, 12 Hz, 5.9 Hz, 2.9 Hz, 1.5 Hz, 0.7 Hz

@@ -46,6 +46,14 @@ struct CliOptions
     /** Whether --select was given: only then is a list too short for it bad input. */
     bool selectGiven = false;
 
+    /** The moment of the song whose analysis is reported, in seconds; below 0: its end. */
+    double atSeconds = -1.0;
+
+    /** How often the timeline looks at the song, in seconds. */
+    double timelineStepSeconds = 1.0;
+    /** Empty: no picture of the timeline. */
+    juce::String timelinePngPath;
+
     static EngineSettings defaultSettings() noexcept;
 };
 

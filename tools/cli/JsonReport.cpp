@@ -1,5 +1,6 @@
 #include "tools/cli/JsonReport.h"
 
+#include "tools/cli/ClashSpans.h"
 #include "tools/cli/CliError.h"
 #include "tools/cli/SettingsText.h"
 #include "ui/screen/AdviceSentences.h"
@@ -61,6 +62,60 @@ juce::var flaggedObject (const AnalysisReport& report, const FlaggedBand& f)
         { "maskerSide", static_cast<int> (f.maskerSide) },
         { "caption", ui::flagCaption (report.tracks, f) },
         { "advice", ui::adviceSentence (report.tracks, f) },
+    });
+}
+juce::var timelineObject (const AnalysisReport& report)
+{
+    const auto& run = report.run;
+    const auto& timeline = run.timeline;
+
+    if (timeline.times.empty())
+        return {};
+
+    juce::Array<juce::var> grades, flaggedPerStep, when;
+
+    // Each step's grades as a string of digits, one per band: four steps a second of a
+    // long song stay readable.
+    for (const auto& step : timeline.worstGrade)
+    {
+        juce::String digits;
+        for (const auto grade : step)
+            digits << static_cast<int> (grade);
+        grades.add (digits);
+    }
+
+    for (const auto& step : timeline.flagged)
+    {
+        juce::Array<juce::var> entries;
+        for (const auto& f : step)
+            entries.add (object ({
+                { "maskedSlot", f.maskedSlot },
+                { "maskerSlot", f.maskerSlot },
+                { "firstBand", f.firstBand },
+                { "lastBand", f.lastBand },
+                { "grade", f.grade },
+            }));
+        flaggedPerStep.add (entries);
+    }
+
+    const auto songSeconds = run.readToSeconds > 0.0 ? run.readToSeconds : run.audioSeconds;
+
+    for (const auto& clash : clashSpans (*run.snapshot, timeline, songSeconds))
+    {
+        juce::Array<juce::var> spans;
+        for (const auto& [from, to] : clash.spans)
+            spans.add (juce::Array<juce::var> { from, to });
+        when.add (object ({ { "entry", clash.entry }, { "spans", spans }, { "share", clash.share } }));
+    }
+
+    return object ({
+        { "stepSeconds", timeline.stepSeconds },
+        { "windowSeconds", timeline.windowSeconds },
+        { "cpuLoad", songSeconds > 0.0 ? timeline.analysisSeconds / songSeconds : 0.0 },
+        { "times", list (timeline.times, static_cast<int> (timeline.times.size())) },
+        { "worstGrade", grades },
+        { "flagged", flaggedPerStep },
+        { "when", when },
     });
 }
 } // namespace
@@ -128,6 +183,7 @@ juce::String jsonReport (const AnalysisReport& report)
         { "sampleRate", run.sampleRate },
         { "seconds", run.audioSeconds },
         { "hops", run.hops },
+        { "atSeconds", run.readToSeconds > 0.0 ? juce::var (run.readToSeconds) : juce::var() },
         { "settings", settingsObject (report.settings) },
         { "fftSize", s.fftSize },
         { "hopSize", s.hopSize },
@@ -147,6 +203,7 @@ juce::String jsonReport (const AnalysisReport& report)
         { "pairWorst", pairWorst },
         { "gradeThresholds", list (s.gradeThreshold, 3) },
         { "flagged", flagged },
+        { "timeline", timelineObject (report) },
     });
 
     return juce::JSON::toString (document, false, 6) + "\n";

@@ -6,7 +6,9 @@
 #include "tools/cli/OutputFiles.h"
 #include "tools/cli/ProgressBar.h"
 #include "tools/cli/ScreenPicture.h"
+#include "tools/cli/SongTime.h"
 #include "tools/cli/TextReport.h"
+#include "tools/cli/TimelinePicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -152,9 +154,23 @@ int run (const juce::StringArray& arguments)
 
     const auto json = outputFor ("--json", options.jsonPath, options);
     const auto png = outputFor ("--png", options.pngPath, options);
+    const auto timelinePng = outputFor ("--timeline-png", options.timelinePngPath, options);
 
-    if (json && png && ! json->toStandardOutput && isSameFile (json->file, png->file))
-        throw CliError (("--json and --png both name " + options.pngPath + ": give each its own file").toStdString());
+    // No two outputs may name one file: the second would replace the first.
+    const std::vector<std::pair<juce::String, const std::optional<OutputTarget>*>> outputs {
+        { "--json", &json }, { "--png", &png }, { "--timeline-png", &timelinePng }
+    };
+
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+        {
+            const auto& a = *outputs[i].second;
+            const auto& b = *outputs[j].second;
+
+            if (a && b && ! a->toStandardOutput && ! b->toStandardOutput && isSameFile (a->file, b->file))
+                throw CliError ((outputs[i].first + " and " + outputs[j].first + " both name " + b->given
+                                 + ": give each its own file").toStdString());
+        }
 
     checkStemsAreDistinct (options);
 
@@ -174,9 +190,20 @@ int run (const juce::StringArray& arguments)
 
     const auto ticked = tickedSlots (options, report.names);
 
+    if (options.atSeconds > 0.0)
+    {
+        juce::int64 length = 0;
+        for (const auto& stem : stems)
+            length = std::max (length, stem.lengthInSamples);
+
+        if (const auto songSeconds = static_cast<double> (length) / stems.front().sampleRate; options.atSeconds > songSeconds)
+            throw CliError (("--at " + formatSongTime (options.atSeconds) + " is past the end of the song ("
+                             + formatSongTime (songSeconds) + ")").toStdString());
+    }
+
     ProgressBar progress;
     report.run = analyseStems (stems, options.settings, ticked, options.focus.isNotEmpty(), [&progress] (double f) { progress.update (f); },
-                               juce::SystemStats::getNumCpus());
+                               juce::SystemStats::getNumCpus(), options.atSeconds, options.timelineStepSeconds);
     progress.finish();
 
     // Every file is made before any is put in place, so a bad --select or a file that cannot
@@ -190,9 +217,14 @@ int run (const juce::StringArray& arguments)
     if (json && ! json->toStandardOutput)
         files.prepare (*json, juce::MemoryBlock (jsonText.toRawUTF8(), jsonText.getNumBytesAsUTF8()));
 
+    if (png || timelinePng)
+        gui.emplace();
+
+    if (timelinePng)
+        files.prepare (*timelinePng, pngBytes (drawTimelinePicture (report, 2)));
+
     if (png)
     {
-        gui.emplace();
         // Without --select, a clean mix (nothing flagged) is drawn with nothing selected.
         const int flagged = report.run.snapshot->flaggedCount;
         const int selected = options.selectGiven ? options.select : std::min (options.select, flagged);

@@ -6,6 +6,8 @@
 #include "tools/cli/SlidingWindow.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace tsl::cli
 {
@@ -43,6 +45,41 @@ private:
     const std::vector<SlidingWindow>& stems;
     const SlidingWindow& master;
 };
+
+constexpr std::array<double, 5> kIntegrationSeconds { 0.5, 1.0, 2.0, 4.0, 8.0 };
+constexpr int kFollowerIntegIndex = 3;
+
+/** The moment's flagged list, and each band's worst grade over the ticked pairs. */
+void takeTimelineStep (const AnalysisSnapshot& moment, double seconds, Timeline& timeline)
+{
+    const auto bands = static_cast<size_t> (moment.bandCount);
+    std::vector<uint8_t> worst (bands, 0);
+
+    const auto gradeOf = [&moment] (float coverage)
+    {
+        uint8_t grade = 0;
+        for (const auto threshold : moment.gradeThreshold)
+            grade = static_cast<uint8_t> (grade + (coverage >= threshold ? 1 : 0));
+        return grade;
+    };
+
+    for (size_t b = 0; b < bands; ++b)
+    {
+        if (moment.focusOn)
+            worst[b] = gradeOf (moment.focusCoverage[b]);
+
+        for (int p = 0; p < moment.pairCount; ++p)
+        {
+            const auto& pair = moment.pairs[static_cast<size_t> (p)];
+            worst[b] = std::max (worst[b], gradeOf (std::max (pair.coverageAB[b], pair.coverageBA[b])));
+        }
+    }
+
+    timeline.bandCount = moment.bandCount;
+    timeline.times.push_back (seconds);
+    timeline.worstGrade.push_back (std::move (worst));
+    timeline.flagged.emplace_back (moment.flagged.begin(), moment.flagged.begin() + moment.flaggedCount);
+}
 } // namespace
 
 AnalysisRun analyseStems (std::vector<Stem>& stems,
@@ -50,7 +87,9 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
                           const std::vector<int32_t>& tickedSlots,
                           bool focusOn,
                           const std::function<void (double)>& progress,
-                          int threads)
+                          int threads,
+                          double stopAtSeconds,
+                          double timelineStepSeconds)
 {
     AnalysisRun run;
     run.sampleRate = stems.empty() ? 48000.0 : stems.front().sampleRate;
@@ -62,6 +101,25 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
 
     // More threads than the stems and the master could use would only wait.
     const auto workerCount = std::clamp (threads, 1, static_cast<int> (stems.size()) + 1);
+
+    // The timeline's engine forgets as the analyzer does with a moving integration: the
+    // chosen one, or 4 s when the analysis holds the whole song.
+    std::unique_ptr<AnalysisEngine> follower;
+    auto followerSettings = settings;
+
+    if (timelineStepSeconds > 0.0)
+    {
+        if (followerSettings.integIndex < 0 || followerSettings.integIndex >= static_cast<int> (kIntegrationSeconds.size()))
+            followerSettings.integIndex = kFollowerIntegIndex;
+
+        follower = std::make_unique<AnalysisEngine>();
+        follower->trackWorkers = workerCount;
+        follower->reconfigure (run.sampleRate, followerSettings);
+        follower->updateSettings (followerSettings);
+        run.timeline.stepSeconds = timelineStepSeconds;
+        run.timeline.windowSeconds = kIntegrationSeconds[static_cast<size_t> (followerSettings.integIndex)];
+    }
+
     auto engine = std::make_unique<AnalysisEngine>();
     engine->trackWorkers = workerCount;
     engine->reconfigure (run.sampleRate, settings);
@@ -75,12 +133,22 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
     juce::AudioBuffer<float> block (2, hop);
     juce::AudioBuffer<float> mix (2, hop);
     StemWindows source (windows, master);
-    AnalysisStep analysisStep;
+    AnalysisStep analysisStep, followerStep;
     TrackWorkers workers (workerCount);
+    auto moment = std::make_unique<AnalysisSnapshot>();
+    juce::int64 followerTicks = 0;
 
     // The tail of the song is analysed too: the last hop is padded with silence.
     run.hops = static_cast<int> ((length + hop - 1) / hop);
     run.audioSeconds = static_cast<double> (length) / run.sampleRate;
+
+    // Read up to a moment: the hops whose audio has all been heard by then, at least one.
+    if (stopAtSeconds > 0.0)
+    {
+        run.hops = std::clamp (static_cast<int> (std::floor (stopAtSeconds * run.sampleRate / hop)), 1, run.hops);
+        run.readToSeconds = stopAtSeconds;
+    }
+
     const auto progressEvery = std::max (1, run.hops / 200);
     const auto ticksPerSecond = static_cast<double> (juce::Time::getHighResolutionTicksPerSecond());
     juce::int64 busyTicks = 0;
@@ -103,11 +171,30 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
         analysisStep.run (*engine, source, &workers);
         busyTicks += juce::Time::getHighResolutionTicks() - start;
 
+        if (follower != nullptr)
+        {
+            const auto followStart = juce::Time::getHighResolutionTicks();
+            followerStep.run (*follower, source, &workers);
+
+            // A step is taken once the hop that hears its moment is analysed.
+            const auto heard = static_cast<double> (step + 1) * hop / run.sampleRate;
+            const auto next = static_cast<double> (run.timeline.times.size() + 1) * timelineStepSeconds;
+
+            if (heard >= next - 1e-9)
+            {
+                fillSnapshot (*follower, tickedSlots.data(), static_cast<int> (tickedSlots.size()), focusOn, 0.0f, *moment);
+                takeTimelineStep (*moment, next, run.timeline);
+            }
+
+            followerTicks += juce::Time::getHighResolutionTicks() - followStart;
+        }
+
         if (progress && step % progressEvery == 0)
             progress (static_cast<double> (step) / run.hops);
     }
 
     run.analysisSeconds = static_cast<double> (busyTicks) / ticksPerSecond;
+    run.timeline.analysisSeconds = static_cast<double> (followerTicks) / ticksPerSecond;
 
     // The load figure means what it means in the plug-in: the share of one core the analysis takes in real time.
     const auto load = run.audioSeconds > 0.0 ? static_cast<float> (run.analysisSeconds / run.audioSeconds) : 0.0f;

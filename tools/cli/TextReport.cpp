@@ -1,6 +1,8 @@
 #include "tools/cli/TextReport.h"
 
+#include "tools/cli/ClashSpans.h"
 #include "tools/cli/SettingsText.h"
+#include "tools/cli/SongTime.h"
 #include "ui/screen/AdviceSentences.h"
 #include "ui/screen/ValueFormatting.h"
 
@@ -54,6 +56,38 @@ void addFlagged (juce::String& out, const AnalysisReport& report)
             << column (ui::flagCaption (report.tracks, f), 30) << (ui::formatPercentage (f.coveredFraction) + "%").paddedLeft (' ', 4)
             << "  " << gradeName (f.grade) << "\n"
             << "     " << printable (ui::adviceSentence (report.tracks, f)) << "\n";
+    }
+}
+
+void addWhen (juce::String& out, const AnalysisReport& report)
+{
+    const auto& run = report.run;
+    const auto& snapshot = *run.snapshot;
+
+    if (run.timeline.times.empty() || snapshot.flaggedCount == 0)
+        return;
+
+    const auto songSeconds = run.readToSeconds > 0.0 ? run.readToSeconds : run.audioSeconds;
+    out << "\nWHEN  where in the song each clash is flagged, with a " << ui::formatOneDecimal (static_cast<float> (run.timeline.windowSeconds))
+        << " s moving window\n";
+
+    for (const auto& when : clashSpans (snapshot, run.timeline, songSeconds))
+    {
+        const auto& f = snapshot.flagged[static_cast<size_t> (when.entry)];
+        out << juce::String (when.entry + 1).paddedLeft (' ', 3) << "  " << column (ui::flagCaption (report.tracks, f), 30);
+
+        if (when.spans.empty())
+        {
+            out << "in no " << ui::formatOneDecimal (static_cast<float> (run.timeline.windowSeconds))
+                << " s window on its own: it adds up over the song\n";
+            continue;
+        }
+
+        juce::StringArray spans;
+        for (const auto& [from, to] : when.spans)
+            spans.add (formatSongTime (from) + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93")) + formatSongTime (to));
+
+        out << spans.joinIntoString (", ") << "   (" << ui::formatPercentage (static_cast<float> (when.share)) << " % of the song)\n";
     }
 }
 
@@ -116,12 +150,16 @@ juce::String textReport (const AnalysisReport& report)
     out << "Tessaloom analysis of " << report.names.size() << (report.names.size() == 1 ? " stem, " : " stems, ") << ui::formatOneDecimal (static_cast<float> (run.audioSeconds))
         << " s at " << juce::String (juce::roundToInt (run.sampleRate)) << " Hz";
 
+    if (run.readToSeconds > 0.0)
+        out << ", as it stood at " << formatSongTime (run.readToSeconds);
+
     if (snapshot.focusOn && snapshot.focusSlot >= 0)
         out << ", FOCUS on " << printable (ui::trackLabel (report.tracks, snapshot.focusSlot));
 
     out << "\nSettings: " << settingsLine (report.settings) << "\n\n";
 
     addFlagged (out, report);
+    addWhen (out, report);
     addPairs (out, report);
     addLoudest (out, report);
     return out;

@@ -5,6 +5,7 @@
 #include "ui/PanelImages.h"
 #include "ui/Palette.h"
 #include "ui/screen/AdviceSentences.h"
+#include "ui/screen/FrequencyAxis.h"
 #include "ui/screen/ValueFormatting.h"
 
 #include <cmath>
@@ -20,14 +21,6 @@ const juce::Colour auditionEdge (0xffd68663);
 constexpr std::array<float, 28> gridFrequencies { 20, 30, 40, 50, 60, 70, 80, 90, 100, 200, 300, 400, 500, 600, 700,
                                                   800, 900, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000 };
 
-struct FrequencyLabel
-{
-    float hz;
-    const char* text;
-};
-
-constexpr std::array<FrequencyLabel, 10> frequencyLabels { { { 20, "20" }, { 50, "50" }, { 100, "100" }, { 200, "200" }, { 500, "500" },
-                                                             { 1000, "1k" }, { 2000, "2k" }, { 5000, "5k" }, { 10000, "10k" }, { 20000, "20k" } } };
 
 constexpr std::array<const char*, 4> windowNames { "Hann", "Blackman-Harris", "Kaiser", "Flat top" };
 constexpr std::array<int, 4> bandDivisions { 3, 6, 12, 24 };
@@ -352,7 +345,7 @@ void ScreenPainter::drawGrid (juce::Graphics& g, const ScreenState& s)
     g.setFont (makeMonoFont (10.0f));
     const float labelTop = s.area.heatStrip.getBottom() + 3.0f;
 
-    for (const auto& label : frequencyLabels)
+    for (const auto& label : frequencyAxis::labels)
         g.drawText (label.text, juce::Rectangle<float> (s.frequencyToX (label.hz) - 20.0f, labelTop, 40.0f, 12.0f), juce::Justification::centred, false);
 
     for (int level = 0; static_cast<float> (level) >= -s.dbRange; level -= 12)

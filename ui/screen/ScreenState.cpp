@@ -2,6 +2,7 @@
 
 #include "ui/Palette.h"
 #include "ui/screen/AdviceSentences.h"
+#include "ui/screen/FrequencyAxis.h"
 #include "ui/screen/ValueFormatting.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ namespace tsl::ui
 {
 namespace
 {
-constexpr float kLowestHz = 20.0f;
-constexpr float kOctaves = 10.0f;
 
 static_assert (std::is_trivially_copyable_v<tsl::AnalysisSnapshot>, "snapshots are compared byte for byte");
 
@@ -157,14 +156,12 @@ void ScreenState::clearBand()
 //==============================================================================
 float ScreenState::frequencyToX (float hz) const noexcept
 {
-    const float octaves = std::log2 (std::max (hz, 1.0f) / kLowestHz) / kOctaves;
-    return area.graph.getX() + area.graph.getWidth() * juce::jlimit (0.0f, 1.0f, octaves);
+    return area.graph.getX() + area.graph.getWidth() * frequencyAxis::fractionOf (hz);
 }
 
 float ScreenState::xToFrequency (float x) const noexcept
 {
-    const float t = juce::jlimit (0.0f, 1.0f, (x - area.graph.getX()) / area.graph.getWidth());
-    return kLowestHz * std::exp2 (kOctaves * t);
+    return frequencyAxis::frequencyAt ((x - area.graph.getX()) / area.graph.getWidth());
 }
 
 float ScreenState::levelToY (float levelDb) const noexcept
