@@ -368,6 +368,16 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         copy.replaceWithData (data.getData(), data.getSize());
         return name;
     };
+    // A kick followed by a cue chunk that claims 150 MB: JUCE's reader would walk millions of cue points.
+    {
+        folder.getChildFile (kick).copyFileTo (folder.getChildFile ("cue.wav"));
+        juce::FileOutputStream out (folder.getChildFile ("cue.wav"));
+        out.setPosition (out.getFile().getSize());
+        out.write ("cue ", 4);
+        out.writeInt (150000000);
+        out.writeInt (1);
+    }
+
     const auto twelveBit = patched ("twelve.wav", 22, 2, 12);
     const auto eightChannels = patched ("eight.wav", 10, 2, 8);
     const auto manyChannels = patched ("many.wav", 10, 2, 65535);
@@ -420,6 +430,7 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "a channel count that does not divide the data", { kick, eightChannels }, "eight.wav holds 132300 bytes of audio, which are no whole number of 8-channel frames" },
         { "an absurd channel count", { kick, manyChannels }, "many.wav claims 65535 channels: its header is damaged" },
         { "an absurd sample size", { kick, "wide.aif" }, "wide.aif claims 3396-bit samples: its header is damaged" },
+        { "a chunk claiming more than the file", { kick, "cue.wav" }, "cue.wav is damaged: its cue chunk claims 150000000 bytes, more than the whole file holds" },
         { "a pipe", { kick, "pipe.wav" }, "pipe.wav is a pipe or a device, not a file this program can seek in" },
         { "the same stem twice", { kick, "./" + kick }, "stems 1 and 2 are the same file" },
         { "sample rate beyond reach", { kick, "fast.wav" }, "fast.wav says its sample rate is 400000000 Hz: this program reads stems from 8 kHz to 768 kHz" },

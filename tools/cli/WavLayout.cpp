@@ -33,6 +33,7 @@ WavLayout readWavLayout (juce::InputStream& stream)
     juce::ignoreUnused (riffSize);
     layout.isWave = true;
     juce::int64 ds64DataBytes = -1;
+    const auto fileSize = stream.getTotalLength();
 
     while (! stream.isExhausted())
     {
@@ -42,7 +43,15 @@ WavLayout readWavLayout (juce::InputStream& stream)
             break;
 
         const auto size = static_cast<juce::int64> (static_cast<juce::uint32> (stream.readInt()));
-        const auto next = stream.getPosition() + size + (size & 1);
+        auto next = stream.getPosition() + size + (size & 1);
+
+        // Only the audio may claim more than the file holds (cut short, or streamed).
+        if (! std::equal (id, id + 4, "data") && layout.overrunChunkBytes == 0 && fileSize >= 0 && next - fileSize > kMaxChunkOverrun)
+        {
+            layout.overrunChunk = juce::String (juce::CharPointer_UTF8 (id), 4).retainCharacters (
+                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ").trimEnd();
+            layout.overrunChunkBytes = size;
+        }
 
         if (std::equal (id, id + 4, "ds64"))
         {
@@ -73,7 +82,12 @@ WavLayout readWavLayout (juce::InputStream& stream)
             // RF64 keeps the real size in its ds64 chunk; 0xFFFFFFFF elsewhere is a recording
             // streamed without a final size, which framesInFile bounds by the file.
             layout.dataBytes = rf64 && ds64DataBytes >= 0 ? ds64DataBytes : size;
-            break;
+
+            // The chunks after the audio are read too (JUCE's reader reads them all).
+            if (layout.dataOffset + layout.dataBytes >= fileSize)
+                break;
+
+            next = layout.dataOffset + layout.dataBytes + (layout.dataBytes & 1);
         }
 
         if (! stream.setPosition (next))
@@ -137,6 +151,11 @@ std::unique_ptr<juce::AudioFormatReader> makeFloat64WavReader (std::unique_ptr<j
 
 juce::String unsupportedWavLayout (const WavLayout& layout, juce::int64 fileSize)
 {
+    // JUCE's reader would allocate what such a chunk claims and walk it entry by entry.
+    if (layout.isWave && layout.overrunChunkBytes > 0)
+        return "is damaged: its " + (layout.overrunChunk.isEmpty() ? juce::String ("unnamed") : layout.overrunChunk) + " chunk claims "
+             + juce::String (layout.overrunChunkBytes) + " bytes, more than the whole file holds";
+
     if (! layout.isWave || layout.dataOffset < 0)
         return {};
 

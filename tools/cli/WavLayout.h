@@ -17,6 +17,10 @@ struct WavLayout
     int bitsPerSample = 0;
     juce::int64 dataOffset = -1;
     juce::int64 dataBytes = 0;  // as the header says: may exceed the file, or be 0xFFFFFFFF for a streamed recording
+    /** The first chunk besides the audio that claims far more than the file holds: its id (the
+        printable part) and its claim; a claim of 0: none does. */
+    juce::String overrunChunk;
+    juce::int64 overrunChunkBytes = 0;
 
     int frameBytes() const noexcept { return channels * (bitsPerSample / 8); }
 
@@ -33,6 +37,10 @@ WavLayout readWavLayout (juce::InputStream& stream);
 /** A reader for 64-bit float WAVE data, which JUCE's WAV reader refuses; frames is its length. */
 std::unique_ptr<juce::AudioFormatReader> makeFloat64WavReader (std::unique_ptr<juce::InputStream> stream, const WavLayout& layout,
                                                                juce::int64 frames);
+
+/** How far past the file's end a chunk other than the audio may claim to reach (a file cut in
+    its trailing metadata) before it counts as damage. */
+inline constexpr juce::int64 kMaxChunkOverrun = 1 << 16;
 
 /** More channels than any stem has; a header that claims more is damaged. */
 inline constexpr int kMaxStemChannels = 64;
