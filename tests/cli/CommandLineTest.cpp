@@ -430,7 +430,7 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "a channel count that does not divide the data", { kick, eightChannels }, "eight.wav holds 132300 bytes of audio, which are no whole number of 8-channel frames" },
         { "an absurd channel count", { kick, manyChannels }, "many.wav claims 65535 channels: its header is damaged" },
         { "an absurd sample size", { kick, "wide.aif" }, "wide.aif claims 3396-bit samples: its header is damaged" },
-        { "a chunk claiming more than the file", { kick, "cue.wav" }, "cue.wav is damaged: its cue chunk claims 150000000 bytes, more than the whole file holds" },
+        { "a chunk claiming more than the file", { kick, "cue.wav" }, "cue.wav is damaged: its \"cue\" chunk claims 150000000 bytes, more than the whole file holds" },
         { "a pipe", { kick, "pipe.wav" }, "pipe.wav is a pipe or a device, not a file this program can seek in" },
         { "the same stem twice", { kick, "./" + kick }, "stems 1 and 2 are the same file" },
         { "sample rate beyond reach", { kick, "fast.wav" }, "fast.wav says its sample rate is 400000000 Hz: this program reads stems from 8 kHz to 768 kHz" },

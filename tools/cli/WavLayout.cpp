@@ -1,6 +1,7 @@
 #include "tools/cli/WavLayout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -48,8 +49,11 @@ WavLayout readWavLayout (juce::InputStream& stream)
         // Only the audio may claim more than the file holds (cut short, or streamed).
         if (! std::equal (id, id + 4, "data") && layout.overrunChunkBytes == 0 && fileSize >= 0 && next - fileSize > kMaxChunkOverrun)
         {
-            layout.overrunChunk = juce::String (juce::CharPointer_UTF8 (id), 4).retainCharacters (
-                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ").trimEnd();
+            // Its id's letters and digits: a damaged id may hold any bytes.
+            for (const auto c : id)
+                if (std::isalnum (static_cast<unsigned char> (c)) != 0 && static_cast<unsigned char> (c) < 0x80)
+                    layout.overrunChunk << juce::String::charToString (static_cast<juce::juce_wchar> (c));
+
             layout.overrunChunkBytes = size;
         }
 
@@ -153,7 +157,7 @@ juce::String unsupportedWavLayout (const WavLayout& layout, juce::int64 fileSize
 {
     // JUCE's reader would allocate what such a chunk claims and walk it entry by entry.
     if (layout.isWave && layout.overrunChunkBytes > 0)
-        return "is damaged: its " + (layout.overrunChunk.isEmpty() ? juce::String ("unnamed") : layout.overrunChunk) + " chunk claims "
+        return "is damaged: its " + (layout.overrunChunk.isEmpty() ? juce::String ("unnamed") : "\"" + layout.overrunChunk + "\"") + " chunk claims "
              + juce::String (layout.overrunChunkBytes) + " bytes, more than the whole file holds";
 
     if (! layout.isWave || layout.dataOffset < 0)
