@@ -963,6 +963,16 @@ TEST_F (CommandLine, TheTimelineSaysWhenTheClashHappens)
         EXPECT_EQ (probe (dark), tsl::ui::palette::soot) << dark << " s";
 }
 
+// JUCE 7's parser of an AIFF's category tags reads past its buffer when they are damaged (the
+// stem fuzzer's find, kept as a fixture); the chunk is hidden from it, so the file reads cleanly.
+TEST_F (CommandLine, AnAiffWithADamagedCategoryChunkIsReadWithoutIt)
+{
+    const auto result = run ({ juce::File (TESSALOOM_FIXTURES_DIR).getChildFile ("damaged-category.aif").getFullPathName() });
+    EXPECT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_TRUE (result.out.startsWith ("Tessaloom analysis of 1 stem")) << result.out;
+    EXPECT_TRUE (result.err.isEmpty()) << result.err;
+}
+
 // On Linux a file name is bytes: a stem whose name is not valid UTF-8 (Latin-1
 // here) is still read, and reported under a readable name.
 TEST_F (CommandLine, AStemWhoseNameIsNotUtf8IsStillRead)

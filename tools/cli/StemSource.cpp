@@ -1,5 +1,6 @@
 #include "tools/cli/StemSource.h"
 
+#include "tools/cli/AiffSafeStream.h"
 #include "tools/cli/CliError.h"
 #include "tools/cli/HeldFrames.h"
 #include "tools/cli/WavLayout.h"
@@ -97,6 +98,10 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
     if (layout.isWave && layout.formatTag == 3 && layout.bitsPerSample == 64 && layout.channels > 0 && layout.dataOffset >= 0)
     {
         reader = makeFloat64WavReader (std::move (stream), layout, layout.claimedFrames());
+    }
+    else if (AiffSafeStream::isAiff (file))
+    {
+        reader.reset (formats.createReaderFor (std::make_unique<AiffSafeStream> (file)));
     }
     else
     {
