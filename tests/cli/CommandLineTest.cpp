@@ -378,6 +378,16 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         out.writeInt (1);
     }
 
+    // An AIFF followed by an instrument chunk that claims 2.9 GB, which JUCE's reader would allocate.
+    {
+        const auto aiff = folder.getChildFile (writeStem ("inst.aif", kickThump, 0.5));
+        juce::FileOutputStream out (aiff);
+        out.setPosition (aiff.getSize());
+        out.write ("INST", 4);
+        out.writeIntBigEndian (static_cast<int> (2930683567u));
+        out.writeInt (0);
+    }
+
     const auto twelveBit = patched ("twelve.wav", 22, 2, 12);
     const auto eightChannels = patched ("eight.wav", 10, 2, 8);
     const auto manyChannels = patched ("many.wav", 10, 2, 65535);
@@ -430,6 +440,7 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "a channel count that does not divide the data", { kick, eightChannels }, "eight.wav holds 132300 bytes of audio, which are no whole number of 8-channel frames" },
         { "an absurd channel count", { kick, manyChannels }, "many.wav claims 65535 channels: its header is damaged" },
         { "an absurd sample size", { kick, "wide.aif" }, "wide.aif claims 3396-bit samples: its header is damaged" },
+        { "an AIFF chunk claiming more than the file", { kick, "inst.aif" }, "inst.aif is damaged: its \"INST\" chunk claims 2930683567 bytes, more than the whole file holds" },
         { "a chunk claiming more than the file", { kick, "cue.wav" }, "cue.wav is damaged: its \"cue\" chunk claims 150000000 bytes, more than the whole file holds" },
         { "a pipe", { kick, "pipe.wav" }, "pipe.wav is a pipe or a device, not a file this program can seek in" },
         { "the same stem twice", { kick, "./" + kick }, "stems 1 and 2 are the same file" },
@@ -964,13 +975,13 @@ TEST_F (CommandLine, TheTimelineSaysWhenTheClashHappens)
 }
 
 // JUCE 7's parser of an AIFF's category tags reads past its buffer when they are damaged (the
-// stem fuzzer's find, kept as a fixture); the chunk is hidden from it, so the file reads cleanly.
-TEST_F (CommandLine, AnAiffWithADamagedCategoryChunkIsReadWithoutIt)
+// stem fuzzer's find, kept as a fixture): the file is refused with its damage named, and JUCE's
+// reader never parses a category chunk.
+TEST_F (CommandLine, AnAiffWithADamagedCategoryChunkIsRefusedCleanly)
 {
     const auto result = run ({ juce::File (TESSALOOM_FIXTURES_DIR).getChildFile ("damaged-category.aif").getFullPathName() });
-    EXPECT_EQ (result.exitCode, 0) << result.err;
-    EXPECT_TRUE (result.out.startsWith ("Tessaloom analysis of 1 stem")) << result.out;
-    EXPECT_TRUE (result.err.isEmpty()) << result.err;
+    EXPECT_EQ (result.exitCode, 2) << result.err;
+    EXPECT_TRUE (result.err.contains ("damaged-category.aif is damaged: its \"cate\" chunk claims 1291845632 bytes")) << result.err;
 }
 
 // On Linux a file name is bytes: a stem whose name is not valid UTF-8 (Latin-1

@@ -1,6 +1,9 @@
 #include "tools/cli/AiffSafeStream.h"
 
+#include "tools/cli/WavLayout.h"
+
 #include <algorithm>
+#include <cctype>
 
 namespace tsl::cli
 {
@@ -25,6 +28,18 @@ AiffSafeStream::AiffSafeStream (const juce::File& file) : source (file)
 
         if (std::equal (id, id + 4, "cate"))
             hiddenChunks.push_back (at);
+
+        // Only the audio may claim more than the file holds (cut short).
+        if (! std::equal (id, id + 4, "SSND") && damageText.isEmpty() && at + 8 + length - size > kMaxChunkOverrun)
+        {
+            juce::String name;
+            for (const auto c : id)
+                if (std::isalnum (static_cast<unsigned char> (c)) != 0 && static_cast<unsigned char> (c) < 0x80)
+                    name << juce::String::charToString (static_cast<juce::juce_wchar> (c));
+
+            damageText = "is damaged: its " + (name.isEmpty() ? juce::String ("unnamed") : "\"" + name + "\"") + " chunk claims "
+                       + juce::String (length) + " bytes, more than the whole file holds";
+        }
 
         at += 8 + length + (length & 1);
     }

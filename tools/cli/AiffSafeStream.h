@@ -25,7 +25,13 @@ public:
     /** Whether the file begins as an AIFF or AIFF-C file does. */
     static bool isAiff (const juce::File& file);
 
+    /** What makes the file unfit for JUCE's reader, worded to follow its name: a chunk besides
+        the audio that claims far more than the file holds, which the reader would allocate
+        whole ("is damaged: its "INST" chunk claims ..."); empty when nothing does. */
+    juce::String damage() const { return damageText; }
+
 private:
+    juce::String damageText;
     juce::FileInputStream source;
     std::vector<juce::int64> hiddenChunks;  // where each renamed chunk's id begins
 };

@@ -101,7 +101,12 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
     }
     else if (AiffSafeStream::isAiff (file))
     {
-        reader.reset (formats.createReaderFor (std::make_unique<AiffSafeStream> (file)));
+        auto aiff = std::make_unique<AiffSafeStream> (file);
+
+        if (const auto damage = aiff->damage(); damage.isNotEmpty())
+            throw CliError ((path + " " + damage).toStdString());
+
+        reader.reset (formats.createReaderFor (std::move (aiff)));
     }
     else
     {
