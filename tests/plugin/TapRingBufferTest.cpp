@@ -129,11 +129,11 @@ TEST (TapRingBuffer, ConcurrentReadsThatSucceedAreNeverTorn)
 
         // The writer alone can fill the frames in a few milliseconds, so it waits for the readers
         // and goes on until each has read successfully a hundred times, but no further than
-        // four times the frames asked for, which a sanitizer's build also writes in seconds.
+        // sixteen times the frames asked for, which a sanitizer's build also writes in seconds.
         while (readersRunning.load() < 3)
             std::this_thread::yield();
 
-        while (frame < totalFrames || (fewestSuccesses() < 100 && frame < 4 * totalFrames))
+        while (frame < totalFrames || (fewestSuccesses() < 100 && frame < 16 * totalFrames))
         {
             block = block % 3989 + 97; // 97 .. 4085 frames, varying
 
@@ -145,6 +145,10 @@ TEST (TapRingBuffer, ConcurrentReadsThatSucceedAreNeverTorn)
 
             ring->write (left.data(), right.data(), block);
             frame += static_cast<uint64_t> (block);
+
+            // On a machine with fewer cores than threads, a reader gets its turn.
+            if (fewestSuccesses() == 0)
+                std::this_thread::yield();
         }
 
         done = true;
