@@ -169,6 +169,14 @@ private:
         return true;
     }
 
+    static uint64_t littleEndian64 (const uint8_t* p)
+    {
+        uint64_t raw = 0;
+        for (int i = 0; i < 8; ++i)
+            raw |= static_cast<uint64_t> (p[i]) << (8 * i);
+        return raw;
+    }
+
     bool string (std::string& text)
     {
         const auto end = std::find (bytes.begin() + static_cast<std::ptrdiff_t> (at), bytes.end(), uint8_t { 0 });
@@ -207,9 +215,7 @@ private:
             {
                 if (! take (8, p))
                     return false;
-                uint64_t raw = 0;
-                for (int i = 0; i < 8; ++i)
-                    raw |= static_cast<uint64_t> (p[i]) << (8 * i);
+                const auto raw = littleEndian64 (p);
                 std::memcpy (&value.number, &raw, 8);
                 value.kind = StreamValue::Kind::real;
                 return true;
@@ -224,11 +230,8 @@ private:
             {
                 if (! take (8, p))
                     return false;
-                uint64_t raw = 0;
-                for (int i = 0; i < 8; ++i)
-                    raw |= static_cast<uint64_t> (p[i]) << (8 * i);
                 value.kind = StreamValue::Kind::integer;
-                value.number = static_cast<double> (static_cast<int64_t> (raw));
+                value.number = static_cast<double> (static_cast<int64_t> (littleEndian64 (p)));
                 return true;
             }
             case 7: // an array: a count, then its values
