@@ -1,6 +1,7 @@
 #include "DemoSession.h"
 
 #include "tests/ui/SyntheticMouse.h"
+#include "ui/Palette.h"
 #include "ui/TessaloomEditor.h"
 
 #include <iostream>
@@ -14,13 +15,17 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 
-/** The editor at its native size, rendered at twice the panel's resolution. */
+/** The editor's panel at its native size, rendered at twice its resolution, whatever size
+    the editor took to fit this machine's display. */
 juce::Image render (tsl::ui::TessaloomEditor& editor)
 {
     auto& panel = editor.getPanel();
-    panel.setTransform ({});
-    editor.setSize (panel.getWidth(), panel.getHeight());
-    return editor.createComponentSnapshot (editor.getLocalBounds(), true, 2.0f);
+    juce::Image image (juce::Image::RGB, panel.getWidth() * 2, panel.getHeight() * 2, false);
+    juce::Graphics g (image);
+    g.fillAll (tsl::ui::palette::editorBackground);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+    panel.paintEntireComponent (g, true);
+    return image;
 }
 } // namespace
 
