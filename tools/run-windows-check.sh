@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows x64 plug-in and the VST3 host test program with
-# MinGW-w64, checks the DLL's exports and imports, and runs the host tests
-# under Wine (inside a virtual X display: JUCE's message window needs one).
+# Cross-builds the Windows x64 plug-in, the VST3 host test programs and the
+# screenshots program with MinGW-w64, checks the DLL's exports and imports,
+# and runs under Wine (inside a virtual X display: JUCE's message window needs
+# one) the host tests, the editors in a host window at 100 % and at 150 %, and
+# a comparison of the faces drawn offscreen under Windows with the Linux ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +17,7 @@ cmake -S . -B "$root/x64" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release \
     -DTESSALOOM_BUILD_BENCHMARKS=OFF \
     -DTESSALOOM_WARNINGS_AS_ERRORS=ON
-cmake --build "$root/x64" --target Tessaloom_VST3 tessaloom_vst3_host
+cmake --build "$root/x64" --target Tessaloom_VST3 tessaloom_vst3_host tessaloom_vst3_editor_host tessaloom_screenshots
 
 bundle="$root/x64/plugin/Tessaloom_artefacts/Release/VST3/Tessaloom.vst3"
 echo "-- exports and imports"
@@ -35,6 +37,32 @@ fi
 
 echo "-- VST3 host tests under Wine"
 export WINEPREFIX="$root/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export TESSALOOM_VST3_BUNDLE="Z:${bundle//\//\\}"
+windowsPath() { local p="$1"; echo "Z:${p//\//\\}"; }
+export TESSALOOM_VST3_BUNDLE="$(windowsPath "$bundle")"
 host="$(find "$root/x64/tests" -name "tessaloom_vst3_host.exe" | head -n 1)"
 xvfb-run -a wine "$host"
+
+# The faces as the Windows build draws them offscreen: the demo song through real taps.
+echo "-- the faces drawn offscreen under Windows"
+renders="$root/renders"
+rm -rf "$renders" && mkdir -p "$renders"
+xvfb-run -a -s "-screen 0 1920x1200x24" wine "$(find "$root/x64/tools/screenshots" -name "tessaloom_screenshots.exe" | head -n 1)" "$(windowsPath "$renders")"
+for face in panel-analyzer panel-tap; do
+    test -s "$renders/$face.png" || { echo "the Windows build drew no $face.png"; exit 1; }
+done
+
+# The editors in a host window, at a display of 96 dpi (100 %) and of 144 dpi (150 %; the
+# screen is large enough for the analyzer face at that scale),
+# each in a Wine prefix of its own so that the setting cannot leak between them.
+editorHost="$(find "$root/x64/tests" -name "tessaloom_vst3_editor_host.exe" | head -n 1)"
+export TESSALOOM_LINUX_RENDERS="$(windowsPath "$PWD/docs")" TESSALOOM_FACE_RENDERS="$(windowsPath "$renders")"
+for dpi in 96 144; do
+    echo "-- editors in a host window at $dpi dpi"
+    export WINEPREFIX="$root/wine-$dpi" TESSALOOM_DISPLAY_SCALE="$(awk "BEGIN { print $dpi / 96 }")"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f > /dev/null
+    wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f > /dev/null
+    wineserver -w
+    filter="*"
+    [ "$dpi" = 96 ] || filter="EditorWindow.*"
+    xvfb-run -a -s "-screen 0 2560x1600x24" wine "$editorHost" --gtest_filter="$filter"
+done

@@ -1,11 +1,12 @@
 #include "VirtualDisplay.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <memory>
+
 
 int main (int argc, char** argv)
 {
@@ -24,6 +25,13 @@ int main (int argc, char** argv)
             return 1;
         }
     }
+
+   #if JUCE_WINDOWS
+    // JUCE makes a Windows process aware of each display's scale, as hosts declare in their
+    // manifests, only when it is a JUCE application; without that, Windows would enlarge this
+    // host's pixels at 150 % and tell the plug-in nothing of the scale.
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+   #endif
 
     // VST3 hosting runs on the message thread, which is this one.
     const juce::ScopedJuceInitialiser_GUI juce;

@@ -2,6 +2,7 @@
 // in a real window on a virtual X display, while taps write and the analysis
 // thread runs.
 #include "HostHarness.h"
+#include "ImageMeasures.h"
 #include "VirtualDisplay.h"
 #include "ui/PanelLayout.h"
 
@@ -11,7 +12,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <dlfcn.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,6 +37,7 @@ bool pumpUntil (Condition condition, int timeoutMs = 10000)
             return false;
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        VirtualDisplay::exposeWhereRepaintsDoNotReach();
     }
 
     return true;
@@ -44,7 +45,13 @@ bool pumpUntil (Condition condition, int timeoutMs = 10000)
 
 void pump (int ms)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        VirtualDisplay::exposeWhereRepaintsDoNotReach();
+    }
 }
 
 /** The host's audio thread: every tap fed noise, then the analyzer fed silence,
@@ -144,12 +151,26 @@ public:
     }
 
     juce::Rectangle<int> screenBounds() const { return editor->getScreenBounds(); }
+
+    /** The host's window in the display's own pixels. */
+    juce::Rectangle<int> nativeSize() const
+    {
+        auto* peer = frame.getPeer();
+        return peer != nullptr ? VirtualDisplay::running()->nativeSize (peer->getNativeHandle()) : juce::Rectangle<int>();
+    }
     bool hasSize (int w, int h) const { return editor->getWidth() == w && editor->getHeight() == h; }
 
     /** Within a pixel: a half-pixel size may be rounded either way on the host's side. */
     bool hasSizeNear (double w, double h) const
     {
         return std::abs (editor->getWidth() - w) <= 1.0 && std::abs (editor->getHeight() - h) <= 1.0;
+    }
+
+    /** The view's size and what the display shows there, for a failure's message. */
+    juce::String describe() const
+    {
+        return juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()) + ", brightness "
+               + juce::String (VirtualDisplay::running()->meanBrightness (screenBounds()), 1);
     }
 
     /** The plug-in's panel is brushed metal; the window behind an unattached view is black. */
@@ -165,7 +186,15 @@ private:
             frame.setSize (c.getWidth(), c.getHeight());
     }
 
-    juce::Component frame;
+    /** Opaque, as a host's window is: on Windows a see-through top-level window is a layered
+        one, which cannot show the plug-in's own child window. */
+    struct Frame : juce::Component
+    {
+        Frame() { setOpaque (true); }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    };
+
+    Frame frame;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
@@ -179,14 +208,7 @@ struct ScreenActivity
 ScreenActivity screenActivity()
 {
     using Reader = void (*) (int64_t*, int64_t*);
-    static const auto read = []
-    {
-        const auto binary = juce::File (juce::SystemStats::getEnvironmentVariable ("TESSALOOM_VST3_BUNDLE", {}))
-                                .getChildFile ("Contents/x86_64-linux/Tessaloom.so");
-        void* module = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
-        return module != nullptr ? reinterpret_cast<Reader> (dlsym (module, "tessaloomScreenActivity")) : nullptr;
-    }();
-
+    static const auto read = reinterpret_cast<Reader> (findPluginFunction ("tessaloomScreenActivity"));
     ScreenActivity activity;
 
     if (read != nullptr)
@@ -255,7 +277,12 @@ protected:
             PluginWindow window (instance);
             ASSERT_NE (window.getEditor(), nullptr);
             ASSERT_TRUE (pumpUntil ([&] { return window.hasSize (w, h) && window.showsPanel(); }))
-                << "cycle " << cycle << ": the view did not attach and draw its panel at " << w << " x " << h;
+                << "cycle " << cycle << ": the view did not attach and draw its panel at " << w << " x " << h << " (" << window.describe() << ")";
+
+            // At the display's scale the view covers that many of the display's own pixels.
+            const auto native = window.nativeSize();
+            EXPECT_NEAR (native.getWidth(), w * VirtualDisplay::scale(), 1.0) << "cycle " << cycle;
+            EXPECT_NEAR (native.getHeight(), h * VirtualDisplay::scale(), 1.0) << "cycle " << cycle;
 
             // The host's content scale (a 125 % display) resizes the view and back.
             window.getEditor()->setScaleFactor (1.25f);
@@ -348,9 +375,12 @@ TEST_F (EditorWindow, AWindowTheHostHidesOrTheUserMinimisesIsNeitherRefreshedNor
     {
         SCOPED_TRACE (way.how);
 
-        // Shown: the analysis of the playing taps is drawn on the screen's thread and painted.
+        // Shown: the analysis of the playing taps is drawn on the screen's thread and painted
+        // (where the platform's repaints reach the window at all: not under Wine).
+        const bool painted = VirtualDisplay::repaintsReachWindows();
         const auto shown = screenActivity();
-        EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > shown.frames + 3 && screenActivity().paints > shown.paints + 3; }, 3000));
+        EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > shown.frames + 3 && (! painted || screenActivity().paints > shown.paints + 3); }, 3000))
+            << "frames " << shown.frames << " to " << screenActivity().frames << ", paints " << shown.paints << " to " << screenActivity().paints;
 
         // Hidden: after the frames already on their way and their paints (several, on a slow
         // machine), nothing. A window still drawn would never hold still here.
@@ -376,7 +406,47 @@ TEST_F (EditorWindow, AWindowTheHostHidesOrTheUserMinimisesIsNeitherRefreshedNor
 
         // Shown again: drawing resumes at the next refreshes.
         way.hide (false);
-        EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > later.frames && screenActivity().paints > later.paints; }, 1000))
+        EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > later.frames && (! painted || screenActivity().paints > later.paints); }, 1000))
             << "drawing resumed";
     }
+}
+
+TEST_F (EditorWindow, RunsAtTheDisplayScaleItWasAskedFor)
+{
+    const auto asked = juce::SystemStats::getEnvironmentVariable ("TESSALOOM_DISPLAY_SCALE", "1").getDoubleValue();
+    EXPECT_DOUBLE_EQ (VirtualDisplay::scale(), asked) << "the display's scale (its DPI setting) did not take";
+}
+
+TEST_F (EditorWindow, TheFaceIsDrawnFromItsFullResolutionImageAtTheDisplaysScale)
+{
+    // The offscreen render at twice the panel's size, made on Linux (the README's picture).
+    const auto folder = juce::File (juce::SystemStats::getEnvironmentVariable ("TESSALOOM_LINUX_RENDERS", {}));
+    const auto reference = juce::ImageFileFormat::loadFrom (folder.getChildFile ("panel-analyzer.png"));
+    ASSERT_TRUE (reference.isValid()) << "no Linux render in " << folder.getFullPathName();
+
+    PluginWindow window (*analyzer);
+    ASSERT_NE (window.getEditor(), nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return window.hasSize (width (layout::analyzerFace), height (layout::analyzerFace)) && window.showsPanel(); }));
+    pump (500);
+
+    // The maker's name and model line: printed, the same in every state of the panel.
+    const juce::Rectangle<int> brand { 20, 10, 240, 50 };
+    const auto shown = VirtualDisplay::running()->capture (brand + window.screenBounds().getPosition());
+    ASSERT_TRUE (shown.isValid());
+
+    const auto fullSize = reference.getClippedImage (brand * 2);
+    const auto sharp = resampled (fullSize, shown.getWidth(), shown.getHeight());
+    const auto soft = resampled (resampled (fullSize, brand.getWidth(), brand.getHeight()), shown.getWidth(), shown.getHeight());
+    const auto fromSharp = meanDifference (shown, sharp), fromSoft = meanDifference (shown, soft);
+
+    EXPECT_LT (fromSharp, 4.0) << "at scale " << VirtualDisplay::scale() << " the face is not the render's";
+
+    if (VirtualDisplay::scale() > 1.0)
+    {
+        EXPECT_LT (fromSharp, 0.7 * fromSoft) << "at scale " << VirtualDisplay::scale()
+                                               << " the face looks resampled from its 1x size: " << fromSharp << " from the sharp face, " << fromSoft << " from the soft one";
+    }
+
+    RecordProperty ("difference_from_full_resolution", juce::String (fromSharp, 2).toStdString());
+    RecordProperty ("difference_from_1x", juce::String (fromSoft, 2).toStdString());
 }
