@@ -14,6 +14,7 @@ packages=(
     binutils
     fonts-liberation2 fonts-dejavu-core
     xvfb libxtst-dev
+    lilv-utils
     clang libclang-rt-dev
 )
 

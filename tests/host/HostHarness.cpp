@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #if JUCE_WINDOWS
  #ifndef NOMINMAX
@@ -32,9 +33,43 @@ juce::String bundlePath()
     return bundle;
 }
 
-Host::Host()
+std::vector<Format> builtFormats()
 {
-    format.findAllTypesForFile (descriptions, bundlePath());
+   #if JUCE_PLUGINHOST_LV2
+    return { Format::vst3, Format::lv2 };
+   #else
+    return { Format::vst3 };
+   #endif
+}
+
+const char* formatName (Format format)
+{
+    return format == Format::lv2 ? "LV2" : "VST3";
+}
+
+Host::Host (Format kind)
+{
+   #if JUCE_PLUGINHOST_LV2
+    if (kind == Format::lv2)
+    {
+        // Only the bundle the build made. JUCE's LV2 hosting always reads ~/.lv2 as well, where an
+        // installed copy has the same URI and would stand in for it: this process's home is empty.
+        static const juce::TemporaryFile home;
+        home.getFile().createDirectory();
+        setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+
+        auto lv2 = std::make_unique<juce::LV2PluginFormat>();
+        const juce::File bundle (TESSALOOM_LV2_BUNDLE);
+        lv2->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+        lv2->findAllTypesForFile (descriptions, lv2Uri);
+        format = std::move (lv2);
+        return;
+    }
+   #endif
+
+    juce::ignoreUnused (kind);
+    format = std::make_unique<juce::VST3PluginFormat>();
+    format->findAllTypesForFile (descriptions, bundlePath());
 }
 
 std::unique_ptr<juce::AudioPluginInstance> Host::create (double sampleRate, int blockSize)
@@ -43,22 +78,52 @@ std::unique_ptr<juce::AudioPluginInstance> Host::create (double sampleRate, int 
         return {};
 
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+    auto instance = format->createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
     EXPECT_TRUE (error.isEmpty()) << error;
     return instance;
 }
+
+namespace
+{
+bool isLv2 (juce::AudioPluginInstance& instance)
+{
+    return instance.getPluginDescription().pluginFormatName == "LV2";
+}
+
+/** An LV2 host's state is Turtle; the plug-in's own state is the base64 literal of its
+    StateString property. The range of that literal's text in the state. */
+juce::Range<int> lv2StateLiteral (const juce::String& turtle)
+{
+    const auto property = turtle.indexOf (juce::String (lv2Uri) + ":StateString>");
+    const auto open = property < 0 ? -1 : turtle.indexOfChar (property, '"');
+    const auto close = open < 0 ? -1 : turtle.indexOfChar (open + 1, '"');
+    return close < 0 ? juce::Range<int>() : juce::Range<int> (open + 1, close);
+}
+} // namespace
 
 juce::ValueTree pluginTree (juce::AudioPluginInstance& instance, juce::MemoryBlock* componentBytes)
 {
     juce::MemoryBlock hostState;
     instance.getStateInformation (hostState);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-
-    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
-        return {};
-
     juce::MemoryBlock bytes;
-    bytes.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+
+    if (isLv2 (instance))
+    {
+        const auto turtle = hostState.toString();
+        const auto literal = lv2StateLiteral (turtle);
+
+        if (literal.isEmpty() || ! bytes.fromBase64Encoding (turtle.substring (literal.getStart(), literal.getEnd())))
+            return {};
+    }
+    else
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+
+        if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+            return {};
+
+        bytes.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+    }
 
     if (componentBytes != nullptr)
         *componentBytes = bytes;
@@ -74,10 +139,24 @@ void loadPluginTree (juce::AudioPluginInstance& instance, const juce::ValueTree&
         tree.writeToStream (stream);
     }
 
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (bytes.toBase64Encoding());
     juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+
+    if (isLv2 (instance))
+    {
+        // The host's own state with the plug-in's literal replaced.
+        instance.getStateInformation (hostState);
+        const auto turtle = hostState.toString();
+        const auto literal = lv2StateLiteral (turtle);
+        const auto replaced = turtle.substring (0, literal.getStart()) + bytes.toBase64Encoding() + turtle.substring (literal.getEnd());
+        hostState.replaceAll (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+    }
+    else
+    {
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (bytes.toBase64Encoding());
+        juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    }
+
     instance.setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
 }
 

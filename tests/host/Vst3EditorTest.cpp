@@ -420,7 +420,11 @@ TEST_F (EditorWindow, RunsAtTheDisplayScaleItWasAskedFor)
 TEST_F (EditorWindow, TheFaceIsDrawnFromItsFullResolutionImageAtTheDisplaysScale)
 {
     // The offscreen render at twice the panel's size, made on Linux (the README's picture).
+   #ifdef TESSALOOM_DOCS
+    const auto folder = juce::File (juce::SystemStats::getEnvironmentVariable ("TESSALOOM_LINUX_RENDERS", TESSALOOM_DOCS));
+   #else
     const auto folder = juce::File (juce::SystemStats::getEnvironmentVariable ("TESSALOOM_LINUX_RENDERS", {}));
+   #endif
     const auto reference = juce::ImageFileFormat::loadFrom (folder.getChildFile ("panel-analyzer.png"));
     ASSERT_TRUE (reference.isValid()) << "no Linux render in " << folder.getFullPathName();
 
@@ -450,3 +454,24 @@ TEST_F (EditorWindow, TheFaceIsDrawnFromItsFullResolutionImageAtTheDisplaysScale
     RecordProperty ("difference_from_full_resolution", juce::String (fromSharp, 2).toStdString());
     RecordProperty ("difference_from_1x", juce::String (fromSoft, 2).toStdString());
 }
+
+#if JUCE_PLUGINHOST_LV2
+// The same face through an LV2 host's UI: JUCE's LV2 hosting embeds the plug-in's X11 UI.
+TEST (Lv2EditorWindow, TheFaceOpensThroughTheLv2Ui)
+{
+    ASSERT_NE (VirtualDisplay::running(), nullptr);
+    Host host (Format::lv2);
+    auto instance = host.create (kRate, kBlock);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (kRate, kBlock);
+
+    {
+        PluginWindow window (*instance);
+        ASSERT_NE (window.getEditor(), nullptr);
+        EXPECT_TRUE (pumpUntil ([&] { return window.hasSize (width (layout::tapFace), height (layout::tapFace)) && window.showsPanel(); }))
+            << window.describe();
+    }
+
+    instance->releaseResources();
+}
+#endif

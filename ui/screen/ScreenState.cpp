@@ -291,7 +291,7 @@ std::pair<juce::String, juce::String> ScreenState::messageBox() const
     if (listedCount == 0)
         return { "No taps found",
                  "Put Tessaloom on each track you want to compare and leave it set to TAP. They appear in the track list on the right. "
-                 "VST3 taps are only visible to a VST3 analyzer, and AU taps to an AU analyzer." };
+                 "VST3 taps are only visible to a VST3 analyzer, LV2 taps to an LV2 analyzer, and AU taps to an AU analyzer." };
 
     if (snapshot->tickedCount == 0)
         return { "Tick tracks to compare",

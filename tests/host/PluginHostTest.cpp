@@ -1,5 +1,6 @@
-// Loads the built Tessaloom.vst3 the way a host does, with JUCE's VST3 hosting,
-// and checks it through the VST3 interfaces only.
+// Loads the built plug-in the way a host does, with JUCE's hosting of each
+// format it is built in (VST3; on Linux also LV2), and checks it through that
+// format's interfaces only.
 #include "HostHarness.h"
 #include "TestSignals.h"
 
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -28,6 +30,40 @@ const char* const kParameterNames[] = {
     "Resolution", "Time Resolution", "Bands", "Window", "Multi Resolution", "Spread",
     "Weighting", "Channel", "Trace Speed", "Display Range", "Focus", "Audition Tracks", "Audition Band"
 };
+
+/** A parameter's value as the plug-in saves it (in its own units). An LV2 host learns of
+    a state's parameters only as the plug-in next runs; the plug-in's own state holds them now. */
+float savedValue (juce::AudioPluginInstance& instance, const juce::String& id)
+{
+    for (const auto& param : hosttest::pluginTree (instance).getChildWithName ("PARAMS"))
+        if (param["id"].toString() == id)
+            return static_cast<float> (param["value"]);
+
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    // By name: an LV2 host lists the parameters in an order of its own.
+    for (auto* param : instance.getParameters())
+        if (param->getName (100) == name)
+            return param;
+
+    return nullptr;
+}
+
+/** A block played, as a host does between a parameter change and anything that depends on it:
+    an LV2 host hands parameter changes to the plug-in only when it next runs. */
+void play (juce::AudioPluginInstance& instance)
+{
+    instance.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock (buffer, midi);
+    instance.releaseResources();
+}
+
 } // namespace
 
 using namespace hosttest;
@@ -51,6 +87,53 @@ TEST (Vst3Host, ScanFindsExactlyOneTessaloomByBrightmoss)
     EXPECT_EQ (d.category, "Fx|Analyzer");
     EXPECT_FALSE (d.isInstrument);
 }
+
+#if JUCE_PLUGINHOST_LV2
+TEST (Lv2Host, ScanFindsTessaloomByBrightmossUnderItsStableUri)
+{
+    Host host (Format::lv2);
+    ASSERT_EQ (host.descriptions.size(), 1) << "no " << lv2Uri << " in the bundle named by TESSALOOM_LV2_BUNDLE";
+    const auto& d = *host.descriptions[0];
+
+    EXPECT_EQ (d.fileOrIdentifier, lv2Uri);
+    EXPECT_EQ (d.name, "Tessaloom");
+    EXPECT_EQ (d.manufacturerName, "Brightmoss");
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+    EXPECT_FALSE (d.isInstrument);
+}
+#endif
+
+#if JUCE_PLUGINHOST_LV2
+// The two builds keep one state: a project moved from VST3 to LV2 keeps its tap's identity,
+// name, colour, ticks and settings.
+TEST (Lv2Host, AStateSavedByTheVst3BuildLoadsIntoTheLv2BuildWhole)
+{
+    Host vst3, lv2 (Format::lv2);
+    auto source = vst3.create();
+    auto target = lv2.create();
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (target, nullptr);
+
+    auto tree = pluginTree (*source);
+    tree.setProperty ("name", "Kick In", nullptr);
+    tree.setProperty ("nameCustom", true, nullptr);
+    tree.setProperty ("colour", 5, nullptr);
+    tree.setProperty ("ticked", "b2 c3", nullptr);
+    for (auto param : tree.getChildWithName ("PARAMS"))
+        if (param["id"].toString() == "sens")
+            param.setProperty ("value", 72.0f, nullptr);
+
+    loadPluginTree (*source, tree);
+    const auto fromVst3 = pluginTree (*source);
+    loadPluginTree (*target, fromVst3);
+    const auto fromLv2 = pluginTree (*target);
+
+    // (The VST3 wrapper keeps data of its own after the plug-in's state; the state itself is one.)
+    EXPECT_TRUE (fromLv2.isEquivalentTo (fromVst3)) << fromLv2.toXmlString() << "\nwhere the VST3 build saved\n" << fromVst3.toXmlString();
+    EXPECT_EQ (savedValue (*target, "sens"), 72.0f);
+}
+#endif
 
 #if JUCE_WINDOWS
 /** One string of the module's version resource, in its first language. */
@@ -135,9 +218,17 @@ TEST (Vst3Host, TwentyParametersInOrderWithOnlyTheRoleNotAutomatable)
     }
 }
 
-TEST (Vst3Host, ThreeInstancesAreIndependentAndShareOneRegistry)
+/** The cases every format runs: one row per format this platform builds. */
+class EveryFormat : public ::testing::TestWithParam<Format> {};
+
+std::string formatLabel (const ::testing::TestParamInfo<Format>& info)
 {
-    Host host;
+    return formatName (info.param);
+}
+
+TEST_P (EveryFormat, ThreeInstancesAreIndependentAndShareOneRegistry)
+{
+    Host host (GetParam());
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> taps;
     std::set<juce::String> uids;
 
@@ -159,9 +250,13 @@ TEST (Vst3Host, ThreeInstancesAreIndependentAndShareOneRegistry)
     EXPECT_EQ (uids.size(), 3u);
 
     // A parameter set on one instance stays there.
-    taps[0]->getParameters()[3]->setValueNotifyingHost (0.9f);
-    EXPECT_NEAR (taps[0]->getParameters()[3]->getValue(), 0.9f, 1e-6f);
-    EXPECT_NEAR (taps[1]->getParameters()[3]->getValue(), 0.5f, 1e-6f);
+    auto* sensitivity = parameterNamed (*taps[0], "Sensitivity");
+    ASSERT_NE (sensitivity, nullptr);
+    sensitivity->setValueNotifyingHost (0.9f);
+    play (*taps[0]);
+    play (*taps[1]);
+    EXPECT_NEAR (savedValue (*taps[0], "sens"), 90.0f, 0.5f);
+    EXPECT_EQ (savedValue (*taps[1], "sens"), 50.0f);
 }
 
 TEST (Vst3Host, StereoInMonoOutIsRefused)
@@ -175,17 +270,50 @@ TEST (Vst3Host, StereoInMonoOutIsRefused)
     EXPECT_TRUE (instance->checkBusesLayoutSupported (layoutOf (S::mono(), S::mono())));
 }
 
-class Vst3PassThrough : public ::testing::TestWithParam<std::tuple<double, int, int, bool>> {};
-
-// Through the VST3 boundary, a tap's and an analyzer's output is their input, bit for bit.
-TEST_P (Vst3PassThrough, OutputIsItsInputBitForBit)
+struct PassThroughCase
 {
-    const auto [rate, blockSize, channels, analyzer] = GetParam();
-    Host host;
-    auto instance = host.create (rate, blockSize);
+    Format format;
+    double rate;
+    int blockSize, channels;
+    bool analyzer, trimmed;
+};
+
+std::vector<PassThroughCase> passThroughCases()
+{
+    std::vector<PassThroughCase> cases;
+
+    for (const auto format : builtFormats())
+        for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+            for (const auto blockSize : { 1, 64, 512, 4096 })
+                for (const auto channels : { 1, 2 })
+                    for (const auto analyzer : { false, true })
+                        for (const auto trimmed : { false, true })
+                            // An LV2 plug-in's ports are fixed: stereo.
+                            if (format == Format::vst3 || channels == 2)
+                                cases.push_back ({ format, rate, blockSize, channels, analyzer, trimmed });
+
+    return cases;
+}
+
+std::string passThroughLabel (const ::testing::TestParamInfo<PassThroughCase>& info)
+{
+    const auto& c = info.param;
+    return std::string (formatName (c.format)) + "_" + std::to_string (static_cast<int> (c.rate)) + "Hz_" + std::to_string (c.blockSize)
+           + "_" + (c.channels == 1 ? "mono" : "stereo") + (c.analyzer ? "_analyzer" : "_tap") + (c.trimmed ? "_trimmed" : "");
+}
+
+class PassThrough : public ::testing::TestWithParam<PassThroughCase> {};
+
+// Through the plug-in format's boundary, a tap's and an analyzer's output is their input, bit for
+// bit, whatever its trim (which scales only what the analyzer is given).
+TEST_P (PassThrough, OutputIsItsInputBitForBit)
+{
+    const auto c = GetParam();
+    Host host (c.format);
+    auto instance = host.create (c.rate, c.blockSize);
     ASSERT_NE (instance, nullptr);
 
-    if (analyzer)
+    if (c.analyzer)
     {
         auto tree = pluginTree (*instance);
         for (auto param : tree.getChildWithName ("PARAMS"))
@@ -193,42 +321,48 @@ TEST_P (Vst3PassThrough, OutputIsItsInputBitForBit)
                 param.setProperty ("value", 1.0f, nullptr);
 
         loadPluginTree (*instance, tree);
-        ASSERT_GT (instance->getParameters()[0]->getValue(), 0.5f);
+        ASSERT_EQ (savedValue (*instance, "role"), 1.0f);
     }
 
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    ASSERT_TRUE (instance->setBusesLayout (layoutOf (set, set)));
-    instance->prepareToPlay (rate, blockSize);
+    if (c.trimmed)
+        parameterNamed (*instance, "Trim")->setValueNotifyingHost (0.9f);
 
-    juce::AudioBuffer<float> buffer (channels, blockSize);
+    const auto set = c.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (instance->setBusesLayout (layoutOf (set, set)));
+    instance->prepareToPlay (c.rate, c.blockSize);
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+
+    juce::AudioBuffer<float> buffer (c.channels, c.blockSize);
     juce::MidiBuffer midi;
 
     for (int block = 0; block < 4; ++block)
     {
-        fillNoiseWithEdgeValues (buffer, blockSize + block);
+        fillNoiseWithEdgeValues (buffer, c.blockSize + block);
         const juce::AudioBuffer<float> input (buffer);
         instance->processBlock (buffer, midi);
 
-        for (int c = 0; c < channels; ++c)
-            ASSERT_TRUE (sameBits (buffer, input, c)) << "channel " << c << ", block " << block;
+        for (int ch = 0; ch < c.channels; ++ch)
+            ASSERT_TRUE (sameBits (buffer, input, ch)) << "channel " << ch << ", block " << block;
+    }
+
+    if (c.trimmed)
+    {
+        EXPECT_GT (savedValue (*instance, "trim"), 6.0f) << "the trim reached the plug-in";
     }
 
     instance->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Grid, Vst3PassThrough,
-    ::testing::Combine (::testing::Values (44100.0, 48000.0, 96000.0),
-                        ::testing::Values (1, 64, 512, 4096),
-                        ::testing::Values (1, 2),
-                        ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P (Grid, PassThrough, ::testing::ValuesIn (passThroughCases()), passThroughLabel);
 
-TEST (Vst3Host, StateRoundTripRestoresParametersNameColourAndTicks)
+TEST_P (EveryFormat, StateRoundTripRestoresParametersNameColourAndTicks)
 {
-    Host host;
+    Host host (GetParam());
     auto source = host.create();
     ASSERT_NE (source, nullptr);
-    source->getParameters()[3]->setValueNotifyingHost (0.73f);  // Sensitivity
-    source->getParameters()[6]->setValueNotifyingHost (1.0f);   // Integration: Hold
+    parameterNamed (*source, "Sensitivity")->setValueNotifyingHost (0.73f);
+    parameterNamed (*source, "Integration")->setValueNotifyingHost (1.0f); // Hold
+    play (*source);
 
     // A name typed on the tap face, a colour and ticks, as a saved project holds them.
     auto tree = pluginTree (*source);
@@ -248,10 +382,14 @@ TEST (Vst3Host, StateRoundTripRestoresParametersNameColourAndTicks)
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
-    EXPECT_NEAR (restored->getParameters()[3]->getValue(), 0.73f, 0.01f);
-    EXPECT_NEAR (restored->getParameters()[6]->getValue(), 1.0f, 1e-6f);
-
     const auto restoredTree = pluginTree (*restored);
+    const auto savedParams = savedTree.getChildWithName ("PARAMS");
+    ASSERT_EQ (savedParams.getNumChildren(), 20);
+    EXPECT_NE (savedValue (*restored, "sens"), 50.0f) << "the sensitivity set before saving";
+
+    for (const auto& param : savedParams)
+        EXPECT_EQ (savedValue (*restored, param["id"].toString()), static_cast<float> (param["value"])) << param["id"].toString();
+
     for (const auto* property : { "uid", "name", "nameCustom", "colour", "ticked" })
         EXPECT_EQ (restoredTree[property].toString(), savedTree[property].toString()) << property;
 
@@ -259,9 +397,9 @@ TEST (Vst3Host, StateRoundTripRestoresParametersNameColourAndTicks)
     EXPECT_EQ (restoredTree["ticked"].toString(), "c3 a1");
 }
 
-TEST (Vst3Host, ATapStateThatTurnsTheInstanceIntoAnAnalyzerRegistersNoSlot)
+TEST_P (EveryFormat, ATapStateThatTurnsTheInstanceIntoAnAnalyzerRegistersNoSlot)
 {
-    Host host;
+    Host host (GetParam());
     auto tap = host.create();
     ASSERT_NE (tap, nullptr);
     auto tree = pluginTree (*tap);
@@ -275,7 +413,7 @@ TEST (Vst3Host, ATapStateThatTurnsTheInstanceIntoAnAnalyzerRegistersNoSlot)
     auto analyzer = host.create();
     ASSERT_NE (analyzer, nullptr);
     loadPluginTree (*analyzer, tree);
-    EXPECT_GT (analyzer->getParameters()[0]->getValue(), 0.5f);
+    EXPECT_EQ (savedValue (*analyzer, "role"), 1.0f);
 
     // Had the analyzer kept or claimed a slot, the next tap would not get the first one.
     auto next = host.create();
@@ -283,6 +421,8 @@ TEST (Vst3Host, ATapStateThatTurnsTheInstanceIntoAnAnalyzerRegistersNoSlot)
     EXPECT_EQ (pluginTree (*next)["name"].toString(), "Tap 1");
     EXPECT_EQ (pluginTree (*analyzer)["uid"].toString(), tree["uid"].toString()) << "the uid is kept";
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, EveryFormat, ::testing::ValuesIn (builtFormats()), formatLabel);
 
 // A host may leave a switch or a choice at any normalised value inside its
 // step (0.18 is off). Loading a state puts every parameter, as the host reads
