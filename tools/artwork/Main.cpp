@@ -1,26 +1,13 @@
 #include "Artwork.h"
 
+#include "tools/png/PngFile.h"
+
 #include <juce_events/juce_events.h>
 
 #include <iostream>
 
 namespace
 {
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    const auto temporary = file.getSiblingFile (file.getFileName() + ".partial");
-    {
-        juce::FileOutputStream stream (temporary);
-
-        if (! stream.openedOk() || ! stream.setPosition (0) || ! stream.truncate().wasOk())
-            return false;
-
-        if (! juce::PNGImageFormat().writeImageToStream (image, stream))
-            return false;
-    }
-    return temporary.moveFileTo (file);
-}
-
 int usage()
 {
     std::cerr << "usage: tessaloom_artwork RESOURCES_DIR [CONTACT_SHEET.png FONT.ttf]\n";
@@ -47,7 +34,7 @@ int main (int argc, char** argv)
     const auto images = art::renderAllArtwork();
 
     for (const auto& named : images)
-        if (! writePng (named.image, resources.getChildFile (named.name + ".png")))
+        if (! tsl::png::write (named.image, resources.getChildFile (named.name + ".png")))
         {
             std::cerr << "tessaloom_artwork: cannot write " << named.name << ".png\n";
             return 1;
@@ -66,7 +53,7 @@ int main (int argc, char** argv)
         const auto typeface = juce::Typeface::createSystemTypefaceFor (fontData.getData(), fontData.getSize());
         const auto sheet = art::paintContactSheet (images, juce::Font (typeface).withHeight (14.0f));
 
-        if (! writePng (sheet, juce::File::getCurrentWorkingDirectory().getChildFile (argv[2])))
+        if (! tsl::png::write (sheet, juce::File::getCurrentWorkingDirectory().getChildFile (argv[2])))
         {
             std::cerr << "tessaloom_artwork: cannot write " << argv[2] << '\n';
             return 1;

@@ -221,14 +221,14 @@ int run (const juce::StringArray& arguments)
         gui.emplace();
 
     if (timelinePng)
-        files.prepare (*timelinePng, pngBytes (drawTimelinePicture (report, 2)));
+        files.preparePicture (*timelinePng, drawTimelinePicture (report, 2));
 
     if (png)
     {
         // Without --select, a clean mix (nothing flagged) is drawn with nothing selected.
         const int flagged = report.run.snapshot->flaggedCount;
         const int selected = options.selectGiven ? options.select : std::min (options.select, flagged);
-        files.prepare (*png, pngBytes (drawScreenPicture (report, selected, options.pngScale)));
+        files.preparePicture (*png, drawScreenPicture (report, selected, options.pngScale));
     }
 
     files.commit();

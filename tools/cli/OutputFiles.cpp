@@ -1,5 +1,7 @@
 #include "tools/cli/OutputFiles.h"
 
+#include "tools/png/PngFile.h"
+
 #include "tools/cli/CliError.h"
 
 #include <filesystem>
@@ -130,6 +132,16 @@ void OutputBatch::prepare (const OutputTarget& target, const juce::MemoryBlock& 
     }
 
     pending.push_back (std::move (entry));
+}
+
+void OutputBatch::preparePicture (const OutputTarget& target, const juce::Image& picture)
+{
+    const auto bytes = png::encode (picture);
+
+    if (bytes.isEmpty())
+        refuse ("cannot draw " + target.given);
+
+    prepare (target, bytes);
 }
 
 void OutputBatch::commit()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <memory>
 #include <vector>
@@ -43,6 +44,9 @@ public:
 
     /** Writes the bytes to a temporary file beside the target. Throws CliError. */
     void prepare (const OutputTarget& target, const juce::MemoryBlock& bytes);
+
+    /** The picture as PNG, prepared as above. Throws CliError, also when it cannot be encoded. */
+    void preparePicture (const OutputTarget& target, const juce::Image& picture);
 
     /** Renames every prepared file into place. Throws CliError. */
     void commit();

@@ -139,11 +139,4 @@ juce::Image drawScreenPicture (const AnalysisReport& report, int selected, int s
     return picture;
 }
 
-juce::MemoryBlock pngBytes (const juce::Image& image)
-{
-    juce::MemoryOutputStream stream;
-    juce::PNGImageFormat().writeImageToStream (image, stream);
-    return stream.getMemoryBlock();
-}
-
 } // namespace tsl::cli

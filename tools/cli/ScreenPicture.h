@@ -13,7 +13,4 @@ namespace tsl::cli
     CliError when selected names an entry the list does not have. */
 juce::Image drawScreenPicture (const AnalysisReport& report, int selected, int scale);
 
-/** The image as the bytes of a PNG file. */
-juce::MemoryBlock pngBytes (const juce::Image& image);
-
 } // namespace tsl::cli

@@ -1,6 +1,7 @@
 #include "tests/ui/SyntheticMouse.h"
 
 #include "plugin/TessaloomProcessor.h"
+#include "tools/png/PngFile.h"
 #include "ui/ChoiceWindow.h"
 #include "ui/FilmKnob.h"
 #include "ui/HelpWindow.h"
@@ -217,9 +218,7 @@ int main (int argc, char** argv)
         TessaloomProcessor processor;
         Gallery gallery (processor);
         const auto image = gallery.createComponentSnapshot (gallery.getLocalBounds(), true, 2.0f);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        written = stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+        written = tsl::png::write (image, file);
     }
 
     if (! written)

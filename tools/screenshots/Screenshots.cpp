@@ -1,6 +1,7 @@
 #include "DemoSession.h"
 
 #include "tests/ui/SyntheticMouse.h"
+#include "tools/png/PngFile.h"
 #include "ui/Palette.h"
 #include "ui/TessaloomEditor.h"
 
@@ -8,13 +9,6 @@
 
 namespace
 {
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
-}
-
 /** The editor's panel at its native size, rendered at twice its resolution, whatever size
     the editor took to fit this machine's display. */
 juce::Image render (tsl::ui::TessaloomEditor& editor)
@@ -66,8 +60,8 @@ int main (int argc, char** argv)
         synthetic_mouse::click (screen, screen.rowRect (0).getCentre());
         panel.refresh();
 
-        written = writePng (render (analyzerEditor), folder.getChildFile ("panel-analyzer.png"))
-               && writePng (render (tapEditor), folder.getChildFile ("panel-tap.png"));
+        written = tsl::png::write (render (analyzerEditor), folder.getChildFile ("panel-analyzer.png"))
+               && tsl::png::write (render (tapEditor), folder.getChildFile ("panel-tap.png"));
     }
 
     if (! written)
