@@ -176,9 +176,15 @@ void analyzerFace (juce::Graphics& g)
 
     allControlLegends (g, layout::Face::analyzer);
 
-    for (const auto& [text, x] : { std::pair<const char*, float> { "INTEGRATE", 35.0f }, { "RESOLUTION", 355.0f }, { "TIME RES", 461.0f },
-                                   { "BANDS", 555.0f }, { "WINDOW", 655.0f }, { "CHANNEL", 827.0f }, { "BAND", 1037.0f } })
-        smallLegend (g, text, x, 736.0f);
+    const auto windowTitle = [&g] (const char* title, const layout::Box& window)
+    {
+        smallLegend (g, title, window.x + layout::windowTitleOffset.x, window.y + layout::windowTitleOffset.y);
+    };
+
+    for (const auto& window : layout::choiceWindows)
+        windowTitle (window.title, window.bounds);
+
+    windowTitle (layout::bandReadoutTitle, layout::bandReadout);
 
     // A bracket under the four windows that the PRECISION presets set.
     g.setColour (palette::printInk.withAlpha (static_cast<juce::uint8> (117)));

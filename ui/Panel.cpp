@@ -11,8 +11,6 @@ namespace tsl::ui
 {
 namespace
 {
-constexpr std::array<const char*, 6> choiceTitles { "INTEGRATE", "RESOLUTION", "TIME RES", "BANDS", "WINDOW", "CHANNEL" };
-
 bool roleIsAnalyzer (TessaloomProcessor& p)
 {
     return p.live.role->load() > 0.5f;
@@ -33,7 +31,7 @@ Panel::Panel (TessaloomProcessor& p, std::function<void()> rescale)
         const auto& place = layout::choiceWindows[i];
         window.setBounds (toInt (place.bounds));
         window.controlKey = place.key;
-        window.label = choiceTitles[i];
+        window.label = place.title;
         window.bindParameter (processor.parameters.getParameter (place.key));
         window.onInspect = [this] (ParamWidget& w) { inspectControl (w); };
         window.onLeave = [this] { showDefaultHelp(); };

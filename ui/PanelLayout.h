@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TrackInfo.h"
+
 #include <array>
 
 /** Every fixed rectangle of the two panel faces, in logical pixels. The
@@ -46,17 +48,29 @@ inline constexpr Box screen { 38, 88, 904, 476 };
 inline constexpr Box screenBezel = screen.expanded (10);
 inline constexpr float screenCornerSize = 7;
 
+/** A window of the bottom row: the parameter it shows and the title printed above it. */
+struct TitledWindow
+{
+    const char* key;
+    const char* title;
+    Box bounds;
+};
+
 /** The LCD windows of the bottom row that open a list of choices. */
-inline constexpr std::array<NamedBox, 6> choiceWindows { {
-    { "integ", { 34, 750, 92, 22 } },
-    { "res", { 354, 750, 96, 22 } },
-    { "rate", { 460, 750, 84, 22 } },
-    { "bands", { 554, 750, 90, 22 } },
-    { "window", { 654, 750, 136, 22 } },
-    { "channel", { 826, 750, 110, 22 } },
+inline constexpr std::array<TitledWindow, 6> choiceWindows { {
+    { "integ", "INTEGRATE", { 34, 750, 92, 22 } },
+    { "res", "RESOLUTION", { 354, 750, 96, 22 } },
+    { "rate", "TIME RES", { 460, 750, 84, 22 } },
+    { "bands", "BANDS", { 554, 750, 90, 22 } },
+    { "window", "WINDOW", { 654, 750, 136, 22 } },
+    { "channel", "CHANNEL", { 826, 750, 110, 22 } },
 } };
 
 inline constexpr Box bandReadout { 1036, 750, 150, 22 };
+inline constexpr const char* bandReadoutTitle = "BAND";
+
+/** A window's title is printed one point right of its left edge, this far above its top. */
+inline constexpr Point windowTitleOffset { 1, -14 };
 
 /** A key's component is its cap grown by this margin, which holds the image's shadow. */
 inline constexpr float keyShadowMargin = 8;
@@ -68,7 +82,7 @@ inline constexpr Box auditionKeyCap { 1036, 640, 96, 44 };
 inline constexpr Point powerLamp { 1244, 34 };
 inline constexpr Point auditionLamp { 1084, 624 };
 
-inline constexpr int trackRows = 16;
+inline constexpr int trackRows = kListedTracks;
 
 /** Rows 0 to 7 fill the left column top to bottom, rows 8 to 15 the right one. */
 constexpr Box trackKey (int row) noexcept

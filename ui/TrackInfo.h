@@ -25,4 +25,8 @@ struct TrackInfo
 /** One entry per registry slot, index = slot. */
 using TrackTable = std::array<TrackInfo, 32>;
 
+/** The most tracks the panel lists (its track list, the screen's list and pairs matrix):
+    the first sixteen occupied slots. */
+inline constexpr int kListedTracks = 16;
+
 } // namespace tsl::ui

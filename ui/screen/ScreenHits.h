@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TrackInfo.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -14,7 +16,7 @@ namespace tsl::ui
 */
 struct ScreenHits
 {
-    std::array<std::array<juce::Rectangle<float>, 16>, 16> cellRects {};
+    std::array<std::array<juce::Rectangle<float>, kListedTracks>, kListedTracks> cellRects {};
     std::array<juce::Rectangle<float>, 8> rowRects {};
     std::array<juce::Rectangle<float>, 8> tagRects {};
     int matrixSize = 0;

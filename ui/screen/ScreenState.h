@@ -30,7 +30,7 @@ struct ScreenState
     ScreenState (const ScreenState&);
     ScreenState& operator= (const ScreenState&);
 
-    static constexpr int kMaxListed = 16;
+    static constexpr int kMaxListed = kListedTracks;
 
     struct Areas
     {
