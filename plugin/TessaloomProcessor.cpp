@@ -1,7 +1,6 @@
 #include "plugin/TessaloomProcessor.h"
 
 #include "engine/PeakMeter.h"
-#include "ui/TessaloomEditor.h"
 
 namespace
 {
@@ -185,9 +184,4 @@ void TessaloomProcessor::run()
         if (! stepped)
             wait (kAnalysisIdleWaitMs);
     }
-}
-
-juce::AudioProcessorEditor* TessaloomProcessor::createEditor()
-{
-    return new tsl::ui::TessaloomEditor (*this);
 }

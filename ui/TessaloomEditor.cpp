@@ -60,3 +60,10 @@ void TessaloomEditor::paint (juce::Graphics& g)
 }
 
 } // namespace tsl::ui
+
+// The processor's editor is made here, where the panel meets the processor, so that the
+// processor's own code includes no UI header.
+juce::AudioProcessorEditor* TessaloomProcessor::createEditor()
+{
+    return new tsl::ui::TessaloomEditor (*this);
+}
