@@ -57,7 +57,7 @@ tsl::EngineSettings TessaloomProcessor::readEngineSettings() const noexcept
     s.integIndex = choiceIndex (live.integ);
     s.speedIndex = choiceIndex (live.speed);
     s.sensitivity = live.sens->load (std::memory_order_relaxed) * 0.01f;
-    s.depthDb = live.range->load (std::memory_order_relaxed);
+    s.depthDb = live.depth->load (std::memory_order_relaxed);
     s.floorDb = live.floor->load (std::memory_order_relaxed);
     return s;
 }

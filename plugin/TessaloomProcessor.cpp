@@ -165,7 +165,7 @@ void TessaloomProcessor::publishTapBlock (const float* left, const float* right,
     slot.meterLevel.store (level, std::memory_order_relaxed);
     slot.trimDb.store (trimDb, std::memory_order_relaxed);
     slot.sampleRate.store (static_cast<float> (rate), std::memory_order_relaxed);
-    slot.skip.store (isOn (live.mute), std::memory_order_relaxed);
+    slot.skip.store (isOn (live.skipAnalysis), std::memory_order_relaxed);
     slot.heartbeatMs.store (registry.nowMs(), std::memory_order_release);
 }
 

@@ -145,9 +145,11 @@ public:
     {
         std::atomic<float>* role;
         std::atomic<float>* trim;
-        std::atomic<float>* mute;
+        /** The tap's ANALYSIS switch at SKIP (saved as "mute"). */
+        std::atomic<float>* skipAnalysis;
         std::atomic<float>* sens;
-        std::atomic<float>* range;
+        /** The masking depth in dB (saved as "range"). */
+        std::atomic<float>* depth;
         std::atomic<float>* floor;
         std::atomic<float>* integ;
         std::atomic<float>* res;

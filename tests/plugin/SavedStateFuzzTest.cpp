@@ -445,7 +445,7 @@ TEST (SavedStateFuzz, DamagedParameterValuesKeepTheCurrentValue)
     EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("drange")->load(), 1.0f);
     EXPECT_FLOAT_EQ (p.live.floor->load(), -60.0f);
     EXPECT_FLOAT_EQ (p.live.audMode->load(), 1.0f);
-    EXPECT_FLOAT_EQ (p.live.range->load(), 30.0f);
+    EXPECT_FLOAT_EQ (p.live.depth->load(), 30.0f);
 
     const auto bytes = saveState (p);
     const auto saved = juce::ValueTree::readFromData (bytes.data(), bytes.size());
