@@ -6,7 +6,7 @@
 // plans, the input copied in); the floor, the same transforms through FFTW's
 // best plans (aligned, out of place, measured) alone; and step / floor.
 #include "engine/AnalysisEngine.h"
-#include "plugin/Parameters.h"
+#include "plugin/AnalysisSettings.h"
 
 #include <benchmark/benchmark.h>
 

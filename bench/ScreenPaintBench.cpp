@@ -12,7 +12,7 @@
 // ScreenFrameComposition: the message thread's paint once that frame is
 // ready, into an RGB image as a window's. ScreenHoverMove: a mouse move over
 // the graph, with the paint of the hover readout's old and new places.
-#include "plugin/ParameterChoices.h"
+#include "plugin/AnalysisSettings.h"
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/OfflineAnalysis.h"
 #include "ui/screen/Screen.h"

@@ -3,7 +3,7 @@
 // (the stems of a hop analysed side by side; run it on two cores). From
 // memory (the engine alone) and from 24-bit WAV files (decoding and mixing
 // included). Counter: times real time, 180 s of song over the seconds taken.
-#include "plugin/ParameterChoices.h"
+#include "plugin/AnalysisSettings.h"
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/OfflineAnalysis.h"
 

@@ -1,9 +1,32 @@
 #pragma once
 
-#include "engine/EngineSettings.h"
-
 #include <array>
 #include <cstddef>
+
+/** The parameters' saved ids. */
+namespace ParamIds
+{
+inline constexpr const char* role = "role";
+inline constexpr const char* trim = "trim";
+inline constexpr const char* mute = "mute";
+inline constexpr const char* sens = "sens";
+inline constexpr const char* range = "range";
+inline constexpr const char* floor = "floor";
+inline constexpr const char* integ = "integ";
+inline constexpr const char* res = "res";
+inline constexpr const char* rate = "rate";
+inline constexpr const char* bands = "bands";
+inline constexpr const char* window = "window";
+inline constexpr const char* multires = "multires";
+inline constexpr const char* spread = "spread";
+inline constexpr const char* weight = "weight";
+inline constexpr const char* channel = "channel";
+inline constexpr const char* speed = "speed";
+inline constexpr const char* drange = "drange";
+inline constexpr const char* focus = "focus";
+inline constexpr const char* audMode = "audMode";
+inline constexpr const char* audBand = "audBand";
+} // namespace ParamIds
 
 /** The texts and ranges of the analysis parameters, free of the plug-in
     framework so that the command-line analyzer speaks the panel's language.
@@ -37,33 +60,3 @@ inline constexpr FloatParamRange kFloorRange { -96.0f, -36.0f, 1.0f, -70.0f };
 
 inline constexpr float kTrimMinDb = kTrimRange.start;
 inline constexpr float kTrimMaxDb = kTrimRange.end;
-
-/** Five analysis parameters set at once by a precision preset. */
-struct PrecisionPreset
-{
-    const char* name;
-    int res;
-    bool multires;
-    int rate;
-    int bands;
-    int window;
-};
-
-inline constexpr std::array<PrecisionPreset, 4> kPrecisionPresets { {
-    { "DRAFT", 1, false, 0, 1, 0 },
-    { "STANDARD", 2, true, 1, 2, 1 },
-    { "FINE", 3, true, 2, 3, 1 },
-    { "MAXIMUM", 4, true, 3, 3, 2 },
-} };
-
-/** settings with the five parameters of a precision preset (index 0..3) set. */
-inline tsl::EngineSettings withPrecision (tsl::EngineSettings settings, int preset) noexcept
-{
-    const auto& p = kPrecisionPresets[static_cast<std::size_t> (preset)];
-    settings.resIndex = p.res;
-    settings.multiRes = p.multires;
-    settings.rateIndex = p.rate;
-    settings.bandsIndex = p.bands;
-    settings.windowType = p.window;
-    return settings;
-}

@@ -1,5 +1,7 @@
 #include "plugin/Parameters.h"
 
+#include "plugin/AnalysisSettings.h"
+
 namespace
 {
 using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
@@ -13,18 +15,39 @@ void addFloat (Layout& layout, const char* id, const char* name, const FloatPara
                                                              juce::AudioParameterFloatAttributes().withLabel (label)));
 }
 
-template <size_t size>
-void addChoice (Layout& layout, const char* id, const char* name, const std::array<const char*, size>& choices, int defaultIndex)
+void addChoice (Layout& layout, const char* id, const char* name, const char* const* choices, int numChoices, int defaultIndex)
 {
     layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 },
                                                               name,
-                                                              juce::StringArray (choices.data(), static_cast<int> (size)),
+                                                              juce::StringArray (choices, numChoices),
                                                               defaultIndex));
+}
+
+template <size_t size>
+void addChoice (Layout& layout, const char* id, const char* name, const std::array<const char*, size>& choices, int defaultIndex)
+{
+    addChoice (layout, id, name, choices.data(), static_cast<int> (size), defaultIndex);
 }
 
 void addBool (Layout& layout, const char* id, const char* name, bool defaultValue)
 {
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultValue));
+}
+
+void addAnalysisSetting (Layout& layout, const AnalysisSetting& setting)
+{
+    switch (setting.kind)
+    {
+        case SettingKind::choice:
+            addChoice (layout, setting.id, setting.name, setting.choices, setting.numChoices, static_cast<int> (setting.defaultValue));
+            return;
+        case SettingKind::toggle:
+            addBool (layout, setting.id, setting.name, setting.defaultValue > 0.5f);
+            return;
+        case SettingKind::number:
+            addFloat (layout, setting.id, setting.name, setting.range, setting.unit);
+            return;
+    }
 }
 } // namespace
 
@@ -40,19 +63,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     addFloat (layout, ParamIds::trim, "Trim", kTrimRange, "dB");
     addBool (layout, ParamIds::mute, "Skip Analysis", false);
-    addFloat (layout, ParamIds::sens, "Sensitivity", kSensRange, "%");
-    addFloat (layout, ParamIds::range, "Depth", kDepthRange, "dB");
-    addFloat (layout, ParamIds::floor, "Floor", kFloorRange, "dB");
-    addChoice (layout, ParamIds::integ, "Integration", ParamChoices::integ, 3);
-    addChoice (layout, ParamIds::res, "Resolution", ParamChoices::res, 2);
-    addChoice (layout, ParamIds::rate, "Time Resolution", ParamChoices::rate, 1);
-    addChoice (layout, ParamIds::bands, "Bands", ParamChoices::bands, 2);
-    addChoice (layout, ParamIds::window, "Window", ParamChoices::window, 1);
-    addBool (layout, ParamIds::multires, "Multi Resolution", true);
-    addChoice (layout, ParamIds::spread, "Spread", ParamChoices::spread, 1);
-    addChoice (layout, ParamIds::weight, "Weighting", ParamChoices::weight, 1);
-    addChoice (layout, ParamIds::channel, "Channel", ParamChoices::channel, 0);
-    addChoice (layout, ParamIds::speed, "Trace Speed", ParamChoices::speed, 1);
+
+    for (const auto& setting : kAnalysisSettings)
+        addAnalysisSetting (layout, setting);
+
     addChoice (layout, ParamIds::drange, "Display Range", ParamChoices::drange, 1);
     addBool (layout, ParamIds::focus, "Focus", false);
     addChoice (layout, ParamIds::audMode, "Audition Tracks", ParamChoices::audMode, 1);

@@ -11,6 +11,16 @@ std::atomic<float>* liveValue (juce::AudioProcessorValueTreeState& state, const 
     return value;
 }
 
+TessaloomProcessor::AnalysisValues analysisValues (juce::AudioProcessorValueTreeState& state)
+{
+    TessaloomProcessor::AnalysisValues values {};
+
+    for (size_t i = 0; i < kAnalysisSettings.size(); ++i)
+        values[i] = liveValue (state, kAnalysisSettings[i].id);
+
+    return values;
+}
+
 constexpr int kAnalysisIdleWaitMs = 3;
 } // namespace
 
@@ -23,19 +33,7 @@ TessaloomProcessor::TessaloomProcessor()
       live { liveValue (parameters, ParamIds::role),
              liveValue (parameters, ParamIds::trim),
              liveValue (parameters, ParamIds::mute),
-             liveValue (parameters, ParamIds::sens),
-             liveValue (parameters, ParamIds::range),
-             liveValue (parameters, ParamIds::floor),
-             liveValue (parameters, ParamIds::integ),
-             liveValue (parameters, ParamIds::res),
-             liveValue (parameters, ParamIds::rate),
-             liveValue (parameters, ParamIds::bands),
-             liveValue (parameters, ParamIds::window),
-             liveValue (parameters, ParamIds::multires),
-             liveValue (parameters, ParamIds::spread),
-             liveValue (parameters, ParamIds::weight),
-             liveValue (parameters, ParamIds::channel),
-             liveValue (parameters, ParamIds::speed),
+             analysisValues (parameters),
              liveValue (parameters, ParamIds::focus),
              liveValue (parameters, ParamIds::audMode),
              liveValue (parameters, ParamIds::audBand) },

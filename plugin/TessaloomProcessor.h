@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/AnalysisSettings.h"
 #include "plugin/Parameters.h"
 #include "plugin/SequenceLock.h"
 #include "plugin/TapRegistry.h"
@@ -140,6 +141,8 @@ public:
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
 
+    using AnalysisValues = std::array<std::atomic<float>*, kAnalysisSettings.size()>;
+
     /** Live parameter values, read on any thread without locks. */
     struct LiveValues
     {
@@ -147,20 +150,8 @@ public:
         std::atomic<float>* trim;
         /** The tap's ANALYSIS switch at SKIP (saved as "mute"). */
         std::atomic<float>* skipAnalysis;
-        std::atomic<float>* sens;
-        /** The masking depth in dB (saved as "range"). */
-        std::atomic<float>* depth;
-        std::atomic<float>* floor;
-        std::atomic<float>* integ;
-        std::atomic<float>* res;
-        std::atomic<float>* rate;
-        std::atomic<float>* bands;
-        std::atomic<float>* window;
-        std::atomic<float>* multires;
-        std::atomic<float>* spread;
-        std::atomic<float>* weight;
-        std::atomic<float>* channel;
-        std::atomic<float>* speed;
+        /** The analysis settings, in the order of kAnalysisSettings. */
+        AnalysisValues analysis;
         std::atomic<float>* focus;
         std::atomic<float>* audMode;
         std::atomic<float>* audBand;

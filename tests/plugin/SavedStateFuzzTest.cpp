@@ -440,12 +440,12 @@ TEST (SavedStateFuzz, DamagedParameterValuesKeepTheCurrentValue)
     p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
     EXPECT_FLOAT_EQ (p.live.trim->load(), -3.0f);
-    EXPECT_FLOAT_EQ (p.live.integ->load(), 3.0f);
-    EXPECT_FLOAT_EQ (p.live.sens->load(), 50.0f);
+    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("integ")->load(), 3.0f);
+    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("sens")->load(), 50.0f);
     EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("drange")->load(), 1.0f);
-    EXPECT_FLOAT_EQ (p.live.floor->load(), -60.0f);
+    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("floor")->load(), -60.0f);
     EXPECT_FLOAT_EQ (p.live.audMode->load(), 1.0f);
-    EXPECT_FLOAT_EQ (p.live.depth->load(), 30.0f);
+    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("range")->load(), 30.0f);
 
     const auto bytes = saveState (p);
     const auto saved = juce::ValueTree::readFromData (bytes.data(), bytes.size());

@@ -70,8 +70,8 @@ TEST (SavedState, RoundTripRestoresParametersIdentityAndTickOrder)
 
     TessaloomProcessor restored;
     restored.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    EXPECT_FLOAT_EQ (restored.live.sens->load(), 73.0f);
-    EXPECT_FLOAT_EQ (restored.live.integ->load(), 5.0f);
+    EXPECT_FLOAT_EQ (restored.parameters.getRawParameterValue ("sens")->load(), 73.0f);
+    EXPECT_FLOAT_EQ (restored.parameters.getRawParameterValue ("integ")->load(), 5.0f);
     EXPECT_EQ (restored.uid.load(), savedUid);
     EXPECT_EQ (restored.trackName, "Bass DI");
     EXPECT_TRUE (restored.nameCustom);

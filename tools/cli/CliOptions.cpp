@@ -1,7 +1,7 @@
 #include "tools/cli/CliOptions.h"
 
 #include "engine/AnalysisSnapshot.h"
-#include "plugin/ParameterChoices.h"
+#include "plugin/AnalysisSettings.h"
 #include "tools/cli/CliError.h"
 #include "tools/cli/SongTime.h"
 
@@ -26,32 +26,33 @@ juce::String normalised (const juce::String& text)
     return text.toLowerCase().removeCharacters (" \t");
 }
 
-template <size_t size>
-int choiceIndex (const juce::String& option, const juce::String& value, const std::array<const char*, size>& choices)
+int choiceIndex (const juce::String& value, const AnalysisSetting& setting)
 {
     const auto wanted = normalised (value);
 
-    for (size_t i = 0; i < size; ++i)
+    for (int i = 0; i < setting.numChoices; ++i)
     {
-        const auto choice = normalised (choices[i]);
+        const auto choice = normalised (setting.choices[i]);
         const auto withoutUnit = choice.trimCharactersAtEnd ("abcdefghijklmnopqrstuvwxyz");
 
         if (wanted == choice || (withoutUnit.isNotEmpty() && wanted == withoutUnit))
-            return static_cast<int> (i);
+            return i;
     }
 
     juce::StringArray names;
 
-    for (const auto* choice : choices)
-        names.add (juce::String ("\"") + choice + "\"");
+    for (int i = 0; i < setting.numChoices; ++i)
+        names.add (juce::String ("\"") + setting.choices[i] + "\"");
 
-    fail (option + " must be one of " + names.joinIntoString (", ") + ", not \"" + value + "\"");
+    fail (juce::String (setting.option) + " must be one of " + names.joinIntoString (", ") + ", not \"" + value + "\"");
 }
 
 // The value the host parameter would hold: within its range and snapped to its step. It may
 // carry its unit as the settings line prints it: "24 dB", "-60dB", "50 %".
-float floatValue (const juce::String& option, const juce::String& value, const FloatParamRange& range, const juce::String& unit)
+float floatValue (const juce::String& value, const AnalysisSetting& setting)
 {
+    const juce::String option (setting.option), unit (setting.unit);
+    const auto& range = setting.range;
     auto written = value.trim();
 
     if (written.endsWithIgnoreCase (unit))
@@ -69,8 +70,9 @@ float floatValue (const juce::String& option, const juce::String& value, const F
     return static_cast<float> (std::round (parsed / range.step) * range.step);
 }
 
-bool onOff (const juce::String& option, const juce::String& value)
+bool onOff (const juce::String& value, const AnalysisSetting& setting)
 {
+    const juce::String option (setting.option);
     const auto v = normalised (value);
 
     if (v == "on" || v == "true" || v == "yes" || v == "1")
@@ -82,13 +84,48 @@ bool onOff (const juce::String& option, const juce::String& value)
     fail (option + " must be on or off, not \"" + value + "\"");
 }
 
+juce::StringArray presetNames()
+{
+    juce::StringArray names;
+
+    for (const auto& preset : kPrecisionPresets)
+        names.add (preset.name);
+
+    return names;
+}
+
 int precisionIndex (const juce::String& value)
 {
-    for (size_t i = 0; i < kPrecisionPresets.size(); ++i)
-        if (value.equalsIgnoreCase (kPrecisionPresets[i].name))
-            return static_cast<int> (i);
+    const auto names = presetNames();
 
-    fail ("--precision must be DRAFT, STANDARD, FINE or MAXIMUM, not \"" + value + "\"");
+    for (int i = 0; i < names.size(); ++i)
+        if (value.equalsIgnoreCase (names[i]))
+            return i;
+
+    fail ("--precision must be " + names.joinIntoString (", ", 0, names.size() - 1) + " or " + names[names.size() - 1] + ", not \""
+          + value + "\"");
+}
+
+/** The value of one analysis setting given by its option: a choice, on or off, or a number. */
+float settingValue (const juce::String& value, const AnalysisSetting& setting)
+{
+    switch (setting.kind)
+    {
+        case SettingKind::choice: return static_cast<float> (choiceIndex (value, setting));
+        case SettingKind::toggle: return onOff (value, setting) ? 1.0f : 0.0f;
+        case SettingKind::number: break;
+    }
+
+    return floatValue (value, setting);
+}
+
+const AnalysisSetting* settingForOption (const juce::String& option)
+{
+    for (const auto& setting : kAnalysisSettings)
+        if (option == setting.option)
+            return &setting;
+
+    return nullptr;
 }
 
 int failOnGrade (const juce::String& value)
@@ -124,12 +161,18 @@ int selectedEntry (const juce::String& value)
     fail ("--select must be a flagged entry from 1 to " + juce::String (kMaxFlaggedBands) + " or none, not \"" + value + "\"");
 }
 
-const juce::StringArray optionsWithValue {
-    "--name", "--precision", "--sensitivity", "--depth", "--floor", "--integration", "--resolution",
-    "--time-resolution", "--bands", "--window", "--multi-res", "--spread", "--weighting", "--channel",
-    "--trace-speed", "--focus", "--tick", "--json", "--fail-on", "--png", "--png-scale", "--select", "--at",
-    "--timeline-step", "--timeline-png"
-};
+juce::StringArray makeOptionsWithValue()
+{
+    juce::StringArray options { "--name", "--precision", "--focus", "--tick", "--json", "--fail-on", "--png",
+                                "--png-scale", "--select", "--at", "--timeline-step", "--timeline-png" };
+
+    for (const auto& setting : kAnalysisSettings)
+        options.add (setting.option);
+
+    return options;
+}
+
+const juce::StringArray optionsWithValue = makeOptionsWithValue();
 } // namespace
 
 EngineSettings CliOptions::defaultSettings() noexcept
@@ -143,7 +186,7 @@ EngineSettings CliOptions::defaultSettings() noexcept
 CliOptions parseCommandLine (const juce::StringArray& arguments)
 {
     CliOptions options;
-    auto& s = options.settings;
+    auto& settings = options.settings;
 
     // The precision preset is applied first, so single settings refine it whatever their order.
     int preset = -1;
@@ -250,7 +293,7 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
             options.select = selectedEntry (value);
             options.selectGiven = true;
         }
-        else if (optionsWithValue.contains (argument))
+        else if (settingForOption (argument) != nullptr)
             single.set (argument, value);
         else if (argument.startsWith ("-") && argument != "-")
             fail ("unknown option " + argument + " (try --help)");
@@ -264,38 +307,12 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
         fail ("--name must come before the stem file it names");
 
     if (preset >= 0)
-        s = withPrecision (s, preset);
+        settings = withPrecision (settings, preset);
 
-    for (const auto& key : single.getAllKeys())
+    for (const auto& option : single.getAllKeys())
     {
-        const auto value = single[key];
-
-        if (key == "--sensitivity")
-            s.sensitivity = floatValue (key, value, kSensRange, "%") * 0.01f;
-        else if (key == "--depth")
-            s.depthDb = floatValue (key, value, kDepthRange, "dB");
-        else if (key == "--floor")
-            s.floorDb = floatValue (key, value, kFloorRange, "dB");
-        else if (key == "--integration")
-            s.integIndex = choiceIndex (key, value, ParamChoices::integ);
-        else if (key == "--resolution")
-            s.resIndex = choiceIndex (key, value, ParamChoices::res);
-        else if (key == "--time-resolution")
-            s.rateIndex = choiceIndex (key, value, ParamChoices::rate);
-        else if (key == "--bands")
-            s.bandsIndex = choiceIndex (key, value, ParamChoices::bands);
-        else if (key == "--window")
-            s.windowType = choiceIndex (key, value, ParamChoices::window);
-        else if (key == "--multi-res")
-            s.multiRes = onOff (key, value);
-        else if (key == "--spread")
-            s.spreadMode = choiceIndex (key, value, ParamChoices::spread);
-        else if (key == "--weighting")
-            s.weighting = choiceIndex (key, value, ParamChoices::weight);
-        else if (key == "--channel")
-            s.channelMode = choiceIndex (key, value, ParamChoices::channel);
-        else if (key == "--trace-speed")
-            s.speedIndex = choiceIndex (key, value, ParamChoices::speed);
+        const auto& setting = *settingForOption (option);
+        setPlainValue (setting, settings, settingValue (single[option], setting));
     }
 
     if (options.help || options.version)
@@ -316,6 +333,51 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
 
     return options;
 }
+
+namespace
+{
+juce::String helpLine (const juce::String& option, const juce::String& description)
+{
+    return "  " + option.paddedRight (' ', 24) + description + "\n";
+}
+
+juce::String settingsHelp()
+{
+    auto names = presetNames();
+    const int defaultPreset = matchingPreset (EngineSettings {});
+    names.set (defaultPreset, names[defaultPreset] + " (default)");
+    auto help = helpLine ("--precision P", names.joinIntoString (", "));
+
+    const auto offline = CliOptions::defaultSettings();
+
+    for (const bool presetGroup : { true, false })
+        for (const auto& setting : kAnalysisSettings)
+        {
+            if (setting.inPreset != presetGroup)
+                continue;
+
+            juce::String description;
+
+            if (setting.kind == SettingKind::choice)
+            {
+                description = juce::StringArray (setting.choices, setting.numChoices).joinIntoString (", ");
+
+                // Only a default that differs offline is named: the panel's own are the usual ones.
+                if (plainValue (setting, offline) != setting.defaultValue)
+                    description << " (default " << choiceText (setting, setting.choices, offline) << ")";
+            }
+            else if (setting.kind == SettingKind::toggle)
+                description = setting.optionHelp;
+            else
+                description << juce::String (setting.range.start) << " to " << juce::String (setting.range.end) << " (default "
+                            << juce::String (setting.defaultValue) << ")";
+
+            help << helpLine (juce::String (setting.option) + " " + setting.optionValue, description);
+        }
+
+    return help;
+}
+} // namespace
 
 juce::String usageText()
 {
@@ -350,21 +412,7 @@ Stems and report:
                           up, each in the grade of its worst clash, and a
                           lane for each flagged clash lit where it is flagged
 Analysis settings (the panel's names and values):
-  --precision P           DRAFT, STANDARD (default), FINE, MAXIMUM
-  --resolution R          23 Hz, 12 Hz, 5.9 Hz, 2.9 Hz, 1.5 Hz, 0.7 Hz
-  --time-resolution T     50 ms, 25 ms, 12 ms, 6 ms
-  --bands B               1/3 oct, 1/6 oct, 1/12 oct, 1/24 oct
-  --window W              Hann, Blackman-Harris, Kaiser, Flat Top
-  --multi-res on|off      several FFT lengths by frequency region
-  --sensitivity PERCENT   0 to 100 (default 50)
-  --depth DB              12 to 42 (default 24)
-  --floor DB              -96 to -36 (default -70)
-  --integration I         0.5 s, 1 s, 2 s, 4 s, 8 s, Hold (default Hold)
-  --spread S              Off, Critical, Wide
-  --weighting W           Flat, Low End, Loudness
-  --channel C             Stereo, Mid, Side, Left, Right
-  --trace-speed S         Fast, Medium, Slow
-  --help, --version
+)" + settingsHelp() + R"(  --help, --version
 
 Exit codes: 0 done, 2 bad input (nothing written), 3 --fail-on matched,
 1 an unexpected failure.

@@ -1,51 +1,43 @@
 #include "tools/cli/SettingsText.h"
 
-#include "plugin/ParameterChoices.h"
+#include "plugin/AnalysisSettings.h"
 
 namespace tsl::cli
 {
 namespace
 {
-template <size_t size>
-juce::String choiceText (const std::array<const char*, size>& choices, int index)
+juce::String valueText (const AnalysisSetting& setting, const EngineSettings& settings)
 {
-    return choices[static_cast<size_t> (juce::jlimit (0, static_cast<int> (size) - 1, index))];
+    if (setting.kind != SettingKind::number)
+        return choiceText (setting, setting.choices, settings);
+
+    return juce::String (juce::roundToInt (plainValue (setting, settings))) + " " + setting.unit;
 }
 } // namespace
 
-juce::String precisionName (const EngineSettings& s)
+juce::String precisionName (const EngineSettings& settings)
 {
-    for (const auto& p : kPrecisionPresets)
-        if (p.res == s.resIndex && p.multires == s.multiRes && p.rate == s.rateIndex && p.bands == s.bandsIndex
-            && p.window == s.windowType)
-            return p.name;
-
-    return "custom";
+    const int preset = matchingPreset (settings);
+    return preset < 0 ? juce::String ("custom") : juce::String (kPrecisionPresets[static_cast<size_t> (preset)].name);
 }
 
-juce::StringPairArray settingsByName (const EngineSettings& s)
+juce::StringPairArray settingsByName (const EngineSettings& settings)
 {
     juce::StringPairArray names;
-    names.set ("Precision", precisionName (s));
-    names.set ("Resolution", choiceText (ParamChoices::res, s.resIndex));
-    names.set ("Time Resolution", choiceText (ParamChoices::rate, s.rateIndex));
-    names.set ("Bands", choiceText (ParamChoices::bands, s.bandsIndex));
-    names.set ("Window", choiceText (ParamChoices::window, s.windowType));
-    names.set ("Multi Resolution", s.multiRes ? "on" : "off");
-    names.set ("Sensitivity", juce::String (juce::roundToInt (s.sensitivity * 100.0f)) + " %");
-    names.set ("Depth", juce::String (juce::roundToInt (s.depthDb)) + " dB");
-    names.set ("Floor", juce::String (juce::roundToInt (s.floorDb)) + " dB");
-    names.set ("Integration", choiceText (ParamChoices::integ, s.integIndex));
-    names.set ("Spread", choiceText (ParamChoices::spread, s.spreadMode));
-    names.set ("Weighting", choiceText (ParamChoices::weight, s.weighting));
-    names.set ("Channel", choiceText (ParamChoices::channel, s.channelMode));
-    names.set ("Trace Speed", choiceText (ParamChoices::speed, s.speedIndex));
+    names.set ("Precision", precisionName (settings));
+
+    // The preset's five first, as the panel groups them.
+    for (const bool presetGroup : { true, false })
+        for (const auto& setting : kAnalysisSettings)
+            if (setting.inPreset == presetGroup)
+                names.set (setting.name, valueText (setting, settings));
+
     return names;
 }
 
-juce::String settingsLine (const EngineSettings& s)
+juce::String settingsLine (const EngineSettings& settings)
 {
-    const auto names = settingsByName (s);
+    const auto names = settingsByName (settings);
     juce::StringArray parts;
 
     for (const auto& key : names.getAllKeys())

@@ -1,5 +1,6 @@
 #include "ui/screen/ScreenPainter.h"
 
+#include "plugin/AnalysisSettings.h"
 #include "ui/PanelDrawing.h"
 #include "ui/PanelFonts.h"
 #include "ui/PanelImages.h"
@@ -22,8 +23,6 @@ constexpr std::array<float, 28> gridFrequencies { 20, 30, 40, 50, 60, 70, 80, 90
                                                   800, 900, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000 };
 
 
-constexpr std::array<const char*, 4> windowNames { "Hann", "Blackman-Harris", "Kaiser", "Flat top" };
-constexpr std::array<int, 4> bandDivisions { 3, 6, 12, 24 };
 
 juce::Rectangle<int> rounded (juce::Rectangle<float> r)
 {
@@ -364,10 +363,12 @@ float ScreenPainter::drawSettingsReadout (juce::Graphics& g, const ScreenState& 
     const int hopMs = juce::roundToInt (static_cast<float> (s.snapshot->hopSize) * 1000.0f / std::max (s.snapshot->sampleRate, 1.0f));
 
     juce::String text;
-    text << formatOneDecimal (s.snapshot->binHz) << " Hz   " << hopMs << " ms   1/"
-         << bandDivisions[static_cast<size_t> (juce::jlimit (0, 3, settings.bandsIndex))] << " oct   "
-         << windowNames[static_cast<size_t> (juce::jlimit (0, 3, settings.windowType))]
-         << (settings.multiRes ? "   multi-res" : "");
+    text << formatOneDecimal (s.snapshot->binHz) << " Hz   " << hopMs << " ms";
+
+    for (const auto& setting : kAnalysisSettings)
+        if (setting.readoutTexts != nullptr)
+            if (const juce::String item (choiceText (setting, setting.readoutTexts, settings)); item.isNotEmpty())
+                text << "   " << item;
 
     if (! s.stillPicture)
         text << "   load " << formatOneDecimal (s.snapshot->cpuLoad * 100.0f) << "%";

@@ -1,5 +1,6 @@
 #include "ui/screen/ScreenState.h"
 
+#include "plugin/AnalysisSettings.h"
 #include "ui/Palette.h"
 #include "ui/screen/AdviceSentences.h"
 #include "ui/screen/FrequencyAxis.h"
@@ -26,7 +27,11 @@ bool drawsSameTrack (const TrackInfo& a, const TrackInfo& b)
 /** The settings the readout prints. */
 bool printsSameSettings (const tsl::EngineSettings& a, const tsl::EngineSettings& b)
 {
-    return a.bandsIndex == b.bandsIndex && a.windowType == b.windowType && a.multiRes == b.multiRes;
+    for (const auto& setting : kAnalysisSettings)
+        if (setting.readoutTexts != nullptr && plainValue (setting, a) != plainValue (setting, b))
+            return false;
+
+    return true;
 }
 } // namespace
 
