@@ -1,6 +1,7 @@
 #include "ui/Key.h"
 
 #include "ui/HelpTexts.h"
+#include "ui/HelpUnderMouse.h"
 #include "ui/PanelDrawing.h"
 #include "ui/PanelFonts.h"
 #include "ui/PanelImages.h"
@@ -34,7 +35,7 @@ public:
     }
 
     juce::String getTitle() const override { return key.accessibleTitle ? key.accessibleTitle() : key.label; }
-    juce::String getHelp() const override { return helpTextFor (key.helpKey); }
+    juce::String getHelp() const override { return helpTextFor (helpKeyOf (key)); }
 
 private:
     Key& key;
@@ -133,17 +134,13 @@ bool Key::keyPressed (const juce::KeyPress& key)
 void Key::focusGained (FocusChangeType)
 {
     repaint();
-
-    if (onEnter)
-        onEnter();
+    announceEntered (*this);
 }
 
 void Key::focusLost (FocusChangeType)
 {
     repaint();
-
-    if (onExit)
-        onExit();
+    announceLeft (*this);
 }
 
 void Key::paintOverChildren (juce::Graphics& g)
@@ -159,14 +156,12 @@ std::unique_ptr<juce::AccessibilityHandler> Key::createAccessibilityHandler()
 
 void Key::mouseEnter (const juce::MouseEvent&)
 {
-    if (onEnter)
-        onEnter();
+    announceEntered (*this);
 }
 
 void Key::mouseExit (const juce::MouseEvent&)
 {
-    if (onExit)
-        onExit();
+    announceLeft (*this);
 }
 
 } // namespace tsl::ui

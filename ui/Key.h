@@ -44,14 +44,10 @@ public:
     std::function<void (juce::ModifierKeys)> onPress;
     std::function<void()> onRelease;
     std::function<void()> onKeyPress;
-    std::function<void()> onEnter;
-    std::function<void()> onExit;
 
     /** What a screen reader calls it and says of its state; by default its legend and nothing. */
     std::function<juce::String()> accessibleTitle;
     std::function<juce::String()> accessibleState;
-    /** The key of its help text. */
-    juce::String helpKey;
     /** How far the shadow in its images reaches beyond the cap, which the focus outline follows. */
     float shadowMargin = 0.0f;
 

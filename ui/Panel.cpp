@@ -33,8 +33,6 @@ Panel::Panel (TessaloomProcessor& p, std::function<void()> rescale)
         window.controlKey = place.key;
         window.label = place.title;
         window.bindParameter (processor.parameters.getParameter (place.key));
-        window.onInspect = [this] (ParamWidget& w) { inspectControl (w); };
-        window.onLeave = [this] { showDefaultHelp(); };
         addAndMakeVisible (window);
         analyzerParts.push_back (&window);
     }
@@ -139,8 +137,6 @@ void Panel::buildControls()
         if (row.parameterId != nullptr)
             control->bindParameter (processor.parameters.getParameter (row.parameterId));
 
-        control->onInspect = [this] (ParamWidget& w) { inspectControl (w); };
-        control->onLeave = [this] { showDefaultHelp(); };
         addAndMakeVisible (*control);
         controlFaces.push_back (row.face);
 
@@ -207,9 +203,7 @@ void Panel::placeKey (Key& key, layout::Box cap, const juce::String& helpKey)
 {
     key.setBounds (toInt (cap.expanded (layout::keyShadowMargin)));
     key.shadowMargin = layout::keyShadowMargin;
-    key.helpKey = helpKey;
-    key.onEnter = [this, &key, helpKey] { showHelp (key.label, {}, helpTextFor (helpKey)); };
-    key.onExit = [this] { showDefaultHelp(); };
+    setHelp (key, key.label, helpKey);
     addAndMakeVisible (key);
     analyzerParts.push_back (&key);
 }
@@ -248,9 +242,13 @@ void Panel::showDefaultHelp()
     showHelp (DefaultHelp::title, DefaultHelp::subtitle, DefaultHelp::body);
 }
 
-void Panel::inspectControl (ParamWidget& control)
+void Panel::showHelpOf (juce::Component& part)
 {
-    showHelp (control.label, control.valueText(), helpTextFor (control.controlKey));
+    // A control's help also shows its value, which changes as the user turns it.
+    if (auto* control = dynamic_cast<ParamWidget*> (&part))
+        showHelp (control->label, control->valueText(), helpTextFor (control->controlKey));
+    else
+        showHelp (helpTitleOf (part), {}, helpTextFor (helpKeyOf (part)));
 }
 
 Key& Panel::getKey (const juce::String& helpKey)

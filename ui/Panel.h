@@ -3,6 +3,7 @@
 #include "plugin/TessaloomProcessor.h"
 #include "ui/ChoiceWindow.h"
 #include "ui/FilmKnob.h"
+#include "ui/HelpUnderMouse.h"
 #include "ui/HelpWindow.h"
 #include "ui/Key.h"
 #include "ui/Lamp.h"
@@ -34,6 +35,7 @@ namespace tsl::ui
     [message thread]
 */
 class Panel : public juce::Component,
+              public HelpDisplay,
               private juce::Timer
 {
 public:
@@ -47,7 +49,8 @@ public:
 
     void applyFace();
     void showHelp (const juce::String& title, const juce::String& subtitle, const juce::String& body);
-    void showDefaultHelp();
+    void showHelpOf (juce::Component& part) override;
+    void showDefaultHelp() override;
 
     /** One refresh: the face, the track list or the tap face, the screen, AUDITION and PRECISION. */
     void refresh();
@@ -91,7 +94,6 @@ private:
     void buildControls();
     /** Tab and Shift+Tab, and a screen reader, go through the controls in reading order. */
     void orderFocus();
-    void inspectControl (ParamWidget& control);
     void placeKey (Key& key, layout::Box cap, const juce::String& helpKey);
     /** latching: a Shift-click or a press from the keyboard, which holds until pressed again. */
     void auditionPressed (bool latching);

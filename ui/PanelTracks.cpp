@@ -25,7 +25,7 @@ void Panel::buildTrackRows()
         row.key = std::make_unique<Key> ("trackkey_slate", juce::String(), palette::printInk);
         row.key->setBounds (toInt (layout::trackKey (i)));
         row.key->onPress = [this, i] (juce::ModifierKeys) { trackKeyPressed (i); };
-        row.key->helpKey = "trackKey";
+        setHelp (*row.key, "TRACK", "trackKey");
         row.key->accessibleTitle = [this, i] { return trackRowName (i); };
         row.key->accessibleState = [this, i]
         {
@@ -33,13 +33,10 @@ void Panel::buildTrackRows()
             const auto owner = slot >= 0 ? trackTable[static_cast<size_t> (slot)].ownerUid : 0;
             return owner == 0 ? juce::String() : juce::String (processor.isTicked (owner) ? "ticked" : "not ticked");
         };
-        row.key->onEnter = [this] { showHelp ("TRACK", {}, helpTextFor ("trackKey")); };
-        row.key->onExit = [this] { showDefaultHelp(); };
 
         row.strip = std::make_unique<TrackStrip>();
         row.strip->setBounds (toInt (layout::trackStrip (i)));
-        row.strip->onEnter = [this] { showHelp ("TRIM", {}, helpTextFor ("strip")); };
-        row.strip->onExit = [this] { showDefaultHelp(); };
+        setHelp (*row.strip, "TRIM", "strip");
 
         for (juce::Component* part : { static_cast<juce::Component*> (row.key.get()), static_cast<juce::Component*> (row.strip.get()) })
         {

@@ -1,6 +1,7 @@
 #include "ui/ParamWidget.h"
 
 #include "ui/HelpTexts.h"
+#include "ui/HelpUnderMouse.h"
 #include "ui/PanelDrawing.h"
 
 #include <cmath>
@@ -191,6 +192,7 @@ void ParamWidget::focusGained (FocusChangeType)
 void ParamWidget::focusLost (FocusChangeType)
 {
     repaint();
+    announceLeft (*this);
 }
 
 void ParamWidget::paintOverChildren (juce::Graphics& g)
@@ -261,8 +263,7 @@ void ParamWidget::mouseEnter (const juce::MouseEvent&)
 
 void ParamWidget::mouseExit (const juce::MouseEvent&)
 {
-    if (onLeave)
-        onLeave();
+    announceLeft (*this);
 }
 
 void ParamWidget::mouseDoubleClick (const juce::MouseEvent&)
@@ -293,8 +294,7 @@ void ParamWidget::endGesture()
 
 void ParamWidget::inspect()
 {
-    if (onInspect)
-        onInspect (*this);
+    announceEntered (*this);
 }
 
 } // namespace tsl::ui

@@ -77,9 +77,6 @@ public:
 
     juce::String controlKey;
     juce::String label;
-    /** The pointer entered, a knob was pressed, a window clicked, or the value changed through the control. */
-    std::function<void (ParamWidget&)> onInspect;
-    std::function<void()> onLeave;
 
     int stepCount = 0;
     std::function<int()> readIndex;
@@ -93,6 +90,8 @@ protected:
 
     void beginGesture();
     void endGesture();
+    /** The pointer entered, a knob was pressed, a window clicked, or the value changed through
+        the control: the panel's help shows it. */
     void inspect();
 
     float value = 0.0f;

@@ -84,16 +84,4 @@ void TapName::mouseDown (const juce::MouseEvent&)
         onPress();
 }
 
-void TapName::mouseEnter (const juce::MouseEvent&)
-{
-    if (onEnter)
-        onEnter();
-}
-
-void TapName::mouseExit (const juce::MouseEvent&)
-{
-    if (onExit)
-        onExit();
-}
-
 } // namespace tsl::ui

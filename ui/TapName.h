@@ -18,10 +18,8 @@ public:
     void setText (const juce::String& newText);
     const juce::String& getText() const noexcept { return text; }
 
-    std::function<void()> onPress, onEnter, onExit;
+    std::function<void()> onPress;
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;

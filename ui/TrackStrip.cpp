@@ -1,6 +1,7 @@
 #include "ui/TrackStrip.h"
 
 #include "ui/HelpTexts.h"
+#include "ui/HelpUnderMouse.h"
 #include "ui/PanelDrawing.h"
 
 #include "ui/PanelFonts.h"
@@ -220,17 +221,13 @@ bool TrackStrip::keyPressed (const juce::KeyPress& key)
 void TrackStrip::focusGained (FocusChangeType)
 {
     repaint();
-
-    if (onEnter)
-        onEnter();
+    announceEntered (*this);
 }
 
 void TrackStrip::focusLost (FocusChangeType)
 {
     repaint();
-
-    if (onExit)
-        onExit();
+    announceLeft (*this);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> TrackStrip::createAccessibilityHandler()
@@ -240,14 +237,12 @@ std::unique_ptr<juce::AccessibilityHandler> TrackStrip::createAccessibilityHandl
 
 void TrackStrip::mouseEnter (const juce::MouseEvent&)
 {
-    if (onEnter)
-        onEnter();
+    announceEntered (*this);
 }
 
 void TrackStrip::mouseExit (const juce::MouseEvent&)
 {
-    if (onExit)
-        onExit();
+    announceLeft (*this);
 }
 
 } // namespace tsl::ui

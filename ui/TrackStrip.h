@@ -34,8 +34,6 @@ public:
     bool isDragging() const noexcept { return dragging; }
     float getDragTrim() const noexcept { return dragTrim; }
 
-    std::function<void()> onEnter, onExit;
-
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;

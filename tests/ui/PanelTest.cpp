@@ -214,6 +214,42 @@ TEST_F (AnalyzerPanel, PrecisionSelectorAppliesPresetsAndSaysCustomWhenTheyNoLon
     EXPECT_EQ (panel().getHelp().getTitle(), "TESSALOOM");
 }
 
+TEST_F (AnalyzerPanel, EveryPartShowsItsHelpUnderTheMouseAndWithTheFocusAndTheDefaultWhenLeft)
+{
+    struct Part
+    {
+        juce::Component& component;
+        juce::String title, subtitle, helpKey;
+    };
+
+    const std::vector<Part> parts {
+        { panel().getKey ("reset"), "RESET", "", "reset" },
+        { panel().getKey ("aud"), "AUDITION", "", "aud" },
+        { panel().getTrackKey (0), "TRACK", "", "trackKey" },
+        { panel().getTrackStrip (2), "TRIM", "", "strip" },
+        { *panel().getControl ("sens"), "SENSITIVITY", "50 %", "sens" },
+    };
+
+    for (const auto& part : parts)
+    {
+        for (const bool byFocus : { false, true })
+        {
+            SCOPED_TRACE (part.title + (byFocus ? " by focus" : " by mouse"));
+            byFocus ? part.component.focusGained (juce::Component::focusChangedByTabKey) : mouse::enter (part.component);
+            EXPECT_EQ (panel().getHelp().getTitle(), part.title);
+            EXPECT_EQ (panel().getHelp().getSubtitle(), part.subtitle);
+            EXPECT_EQ (panel().getHelp().getBody(), tsl::ui::helpTextFor (part.helpKey));
+
+            if (byFocus)
+                part.component.focusLost (juce::Component::focusChangedByTabKey);
+            else
+                mouse::exit (part.component);
+
+            EXPECT_EQ (panel().getHelp().getTitle(), "TESSALOOM");
+        }
+    }
+}
+
 TEST_F (AnalyzerPanel, FaceFollowsTheRoleWithinOneRefresh)
 {
     analyzer.setParamPlain ("role", 0.0f);

@@ -1,6 +1,7 @@
 #include "plugin/TessaloomProcessor.h"
 #include "ui/ChoiceWindow.h"
 #include "ui/FilmKnob.h"
+#include "ui/HelpUnderMouse.h"
 #include "ui/Key.h"
 #include "ui/Toggle.h"
 
@@ -34,6 +35,15 @@ struct HostView : juce::AudioProcessorParameter::Listener
     juce::AudioProcessorParameter& parameter;
     int changes = 0, changesOutsideGesture = 0, begun = 0, ended = 0;
     bool open = false;
+};
+
+/** A panel's help window as far as a control sees it: counts how often the control asks to be shown. */
+struct CountingHelp : juce::Component, HelpDisplay
+{
+    void showHelpOf (juce::Component&) override { ++shown; }
+    void showDefaultHelp() override {}
+
+    int shown = 0;
 };
 
 class WidgetGestures : public ::testing::Test
@@ -127,16 +137,16 @@ class SelectorDrag : public ::testing::TestWithParam<SelectorDragCase>
 TEST_P (SelectorDrag, StepsEveryEighteenPixels)
 {
     int index = 1;
-    int inspected = 0;
+    CountingHelp help;
     FilmKnob selector (ControlKind::selector, 150);
+    help.addAndMakeVisible (selector);
     selector.stepCount = 4;
     selector.readIndex = [&] { return index; };
     selector.writeIndex = [&] (int i) { index = i; };
-    selector.onInspect = [&] (ParamWidget&) { ++inspected; };
 
     mouse::drag (selector, { 30, 100 }, { 30, 100 - GetParam().upPixels });
     EXPECT_EQ (index, GetParam().expectedIndex);
-    EXPECT_GE (inspected, 1);
+    EXPECT_GE (help.shown, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, SelectorDrag, ::testing::Values (
