@@ -9,6 +9,7 @@
 // refreshes every 33 ms). The wait for the frame is not counted: the message
 // thread does other work meanwhile. At 1x, 1.5x and 2x (displays at 100, 150
 // and 200 %).
+#include "tools/harness/MixThroughTaps.h"
 #include "ui/TessaloomEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -26,36 +27,36 @@ constexpr int kHopsPerTick = 2;
 void PanelRefreshTick (benchmark::State& state)
 {
     const auto scale = static_cast<float> (state.range (0)) / 100.0f;
-    std::vector<std::unique_ptr<TessaloomProcessor>> taps;
-    std::vector<juce::AudioBuffer<float>> audio;
+    MixThroughTaps mix (kRate, kBlock);
+    // Levels that move on every hop, as a playing song's do; steady ones would leave
+    // the graph still, and the screen would copy it instead of drawing it.
+    juce::Random levels (1);
+    float gain = 1.0f;
 
     for (int t = 0; t < 16; ++t)
     {
-        auto tap = std::make_unique<TessaloomProcessor>();
-        tap->prepareToPlay (kRate, kBlock);
-        tap->setTrackName ("Track " + juce::String (t + 1), true);
-        tap->setColour (t);
-        juce::AudioBuffer<float> block (2, kBlock);
+        juce::AudioBuffer<float> tone (2, kBlock);
 
         for (int i = 0; i < kBlock; ++i)
             for (int c = 0; c < 2; ++c)
-                block.setSample (c, i, 0.3f * std::sin (static_cast<float> (i) * 0.02f * static_cast<float> (t + 1))
-                                           + 0.1f * std::sin (static_cast<float> (i) * 0.13f * static_cast<float> (t % 4 + 1)));
+                tone.setSample (c, i, 0.3f * std::sin (static_cast<float> (i) * 0.02f * static_cast<float> (t + 1))
+                                          + 0.1f * std::sin (static_cast<float> (i) * 0.13f * static_cast<float> (t % 4 + 1)));
 
-        audio.push_back (std::move (block));
-        taps.push_back (std::move (tap));
+        auto& tap = mix.addTap ([tone, &gain] (juce::AudioBuffer<float>& block, int64_t)
+        {
+            block.makeCopyOf (tone, true);
+            block.applyGain (gain);
+        });
+        tap.setTrackName ("Track " + juce::String (t + 1), true);
+        tap.setColour (t);
     }
 
-    // The analyzer is stepped here, one hop per tick, instead of by its own thread.
-    TessaloomProcessor analyzer;
-    analyzer.prepareToPlay (kRate, kBlock);
-    analyzer.releaseResources();
-    analyzer.setParamPlain ("role", 1.0f);
-    analyzer.syncRole();
+    // The analyzer is stepped by the mix, one hop per block, instead of by its own thread.
+    auto& analyzer = mix.getAnalyzer();
     analyzer.runHop();
 
     for (int t = 0; t < 8; ++t)
-        analyzer.setTicked (taps[static_cast<size_t> (t)]->uid.load(), true);
+        analyzer.setTicked (mix.getTap (t).uid.load(), true);
 
     tsl::ui::TessaloomEditor editor (analyzer);
     auto& panel = editor.getPanel();
@@ -69,11 +70,6 @@ void PanelRefreshTick (benchmark::State& state)
 
     juce::Image image (juce::Image::RGB, juce::roundToInt (static_cast<float> (editor.getWidth()) * scale),
                        juce::roundToInt (static_cast<float> (editor.getHeight()) * scale), true);
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> sum (2, kBlock);
-    // Levels that move on every hop, as a playing song's do; steady ones would leave
-    // the graph still, and the screen would copy it instead of drawing it.
-    juce::Random levels (1);
 
     for (auto _ : state)
     {
@@ -81,18 +77,8 @@ void PanelRefreshTick (benchmark::State& state)
 
         for (int hop = 0; hop < kHopsPerTick; ++hop)
         {
-            const float gain = 0.2f + 0.8f * levels.nextFloat();
-            sum.clear();
-            for (size_t t = 0; t < taps.size(); ++t)
-            {
-                auto block = audio[t];
-                block.applyGain (gain);
-                taps[t]->processBlock (block, midi);
-                for (int c = 0; c < 2; ++c)
-                    sum.addFrom (c, 0, block, c, 0, kBlock);
-            }
-            analyzer.processBlock (sum, midi);
-            analyzer.runHop();
+            gain = 0.2f + 0.8f * levels.nextFloat();
+            mix.playBlocks (1);
         }
 
         state.ResumeTiming();

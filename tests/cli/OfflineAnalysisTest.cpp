@@ -4,10 +4,10 @@
 #include "tools/cli/DemoMix.h"
 #include "tools/cli/OfflineAnalysis.h"
 #include "tools/cli/SlidingWindow.h"
+#include "tools/harness/MixThroughTaps.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -53,47 +53,30 @@ TEST (SlidingWindow, HoldsTheNewestSamplesContiguouslyAcrossTheWrap)
     }
 }
 
-// The harness's own clock: the audio's time, advanced with each block it plays.
-std::atomic<uint32_t> audioMs { 0 };
-
-uint32_t audioClock() noexcept
-{
-    return audioMs.load();
-}
-
 /** The demo song played through real taps into an analyzer, block by block, against the
     command line's offline analysis of the same stems: the same bits. With stallMidSong the
     machine stalls for 0.6 s between the taps' blocks and the analyzer's hop half way through,
     longer than a tap may stay silent before it is dropped. */
 void expectThePluginShowsTheOfflineAnalysis (bool stallMidSong)
 {
-    const TapRegistry::ScopedClock clock (TapRegistry::instance(), &audioClock);
-
     // 2 s = 80 hops: an even count, so the plug-in's last step publishes (every 30 ms = every second hop).
-    constexpr int kLength = 80 * kHop;
+    constexpr int kBlocks = 80;
     auto stems = demoStems (2.0);
-    ASSERT_EQ (stems.front().lengthInSamples, kLength);
-
-    std::vector<juce::AudioBuffer<float>> audio;
-    for (auto& stem : stems)
-        audio.push_back (stereoOf (stem, kLength));
+    ASSERT_EQ (stems.front().lengthInSamples, kBlocks * kHop);
 
     // The plug-in: a tap per stem, an analyzer on their sum, stepped once per hop-sized block.
-    auto analyzer = std::make_unique<TessaloomProcessor>();
-    analyzer->prepareToPlay (kRate, kHop);
-    analyzer->releaseResources();
-    switchRole (*analyzer, true);
+    MixThroughTaps mix (kRate, kHop);
+    auto* analyzer = &mix.getAnalyzer();
     analyzer->setParamPlain ("integ", 5.0f);
 
-    std::vector<std::unique_ptr<TessaloomProcessor>> taps;
+    std::vector<TessaloomProcessor*> taps;
     std::vector<int32_t> offlineTicked;
 
-    for (size_t s = 0; s < stems.size(); ++s)
+    for (auto& stem : stems)
     {
-        taps.push_back (std::make_unique<TessaloomProcessor>());
-        taps.back()->prepareToPlay (kRate, kHop);
+        taps.push_back (&mix.addTap (MixThroughTaps::recording (stereoOf (stem, kBlocks * kHop))));
         analyzer->setTicked (taps.back()->uid, true);
-        offlineTicked.push_back (static_cast<int32_t> (s));
+        offlineTicked.push_back (static_cast<int32_t> (offlineTicked.size()));
     }
 
     // Configures before any input, so the first hop is analysed as offline.
@@ -102,31 +85,12 @@ void expectThePluginShowsTheOfflineAnalysis (bool stallMidSong)
     juce::SharedResourcePointer<tsl::FftPlanner> planner;
     planner->waitUntilIdle();
 
-    juce::AudioBuffer<float> block (2, kHop), sum (2, kHop);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < kLength; start += kHop)
+    mix.playBlocks (kBlocks, [stallMidSong] (int block)
     {
-        sum.clear();
-
-        for (size_t s = 0; s < stems.size(); ++s)
-        {
-            for (int c = 0; c < 2; ++c)
-            {
-                block.copyFrom (c, 0, audio[s], c, start, kHop);
-                sum.addFrom (c, 0, block, c, 0, kHop);
-            }
-
-            taps[s]->processBlock (block, midi);
-        }
-
-        if (stallMidSong && start == kLength / 2)
+        if (stallMidSong && block == kBlocks / 2)
             std::this_thread::sleep_for (std::chrono::milliseconds (600));
-
-        analyzer->processBlock (sum, midi);
-        ASSERT_TRUE (analyzer->runHop());
-        audioMs += static_cast<uint32_t> (kHop * 1000 / static_cast<int> (kRate));
-    }
+    });
+    ASSERT_EQ (mix.getSteps(), kBlocks) << "one step a block";
 
     auto shown = std::make_unique<tsl::AnalysisSnapshot>();
     analyzer->copySnapshot (*shown);

@@ -1,6 +1,7 @@
 #include "ProcessorTestSupport.h"
 #include "RealtimeGuard.h"
 #include "engine/BusyPlanner.h"
+#include "tools/harness/MixThroughTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -43,76 +44,22 @@ float keys (int64_t n)
     return static_cast<float> (x);
 }
 
-/** An analyzer prepared at 48 kHz whose thread is stopped, so the test drives its steps. */
-std::unique_ptr<TessaloomProcessor> makeAnalyzer()
+/** Taps that each play a signal on both channels, and an analyzer on their sum. */
+struct Mix : MixThroughTaps
 {
-    auto analyzer = std::make_unique<TessaloomProcessor>();
-    analyzer->prepareToPlay (kRate, kBlock);
-    analyzer->releaseResources();
-    switchRole (*analyzer, true);
-    return analyzer;
-}
-
-/** The mix's clock: the time of the audio it has played, so that a stalled machine cannot
-    make a tap look gone between its block and the analyzer's hop. */
-std::atomic<int64_t> mixSamples { 0 };
-
-uint32_t mixClock() noexcept
-{
-    return static_cast<uint32_t> (mixSamples.load() * 1000 / static_cast<int64_t> (kRate));
-}
-
-struct Mix
-{
-    const TapRegistry::ScopedClock clock { TapRegistry::instance(), &mixClock };
-    std::vector<std::unique_ptr<TessaloomProcessor>> taps;
-    std::vector<Signal> signals;
-    std::unique_ptr<TessaloomProcessor> analyzer = makeAnalyzer();
-    int64_t position = 0;
-    int steps = 0;
+    Mix() : MixThroughTaps (kRate, kBlock) {}
 
     TessaloomProcessor& addTap (Signal signal)
     {
-        taps.push_back (std::make_unique<TessaloomProcessor>());
-        taps.back()->prepareToPlay (kRate, kBlock);
-        signals.push_back (std::move (signal));
-        return *taps.back();
-    }
-
-    /** Feeds every tap and the analyzer (the sum) block by block, stepping the analysis as input arrives. */
-    void play (double seconds)
-    {
-        juce::AudioBuffer<float> block (2, kBlock), sum (2, kBlock);
-        juce::MidiBuffer midi;
-
-        for (int b = 0; b < static_cast<int> (seconds * kRate / kBlock); ++b)
+        return MixThroughTaps::addTap ([signal = std::move (signal)] (juce::AudioBuffer<float>& block, int64_t start)
         {
-            sum.clear();
-
-            for (size_t t = 0; t < taps.size(); ++t)
+            for (int i = 0; i < block.getNumSamples(); ++i)
             {
-                for (int i = 0; i < kBlock; ++i)
-                    block.setSample (0, i, signals[t] (position + i)), block.setSample (1, i, block.getSample (0, i));
-
-                sum.addFrom (0, 0, block, 0, 0, kBlock);
-                sum.addFrom (1, 0, block, 1, 0, kBlock);
-                taps[t]->processBlock (block, midi);
+                const auto sample = signal (start + i);
+                block.setSample (0, i, sample);
+                block.setSample (1, i, sample);
             }
-
-            analyzer->processBlock (sum, midi);
-            position += kBlock;
-            mixSamples += kBlock;
-
-            while (analyzer->runHop())
-                ++steps;
-        }
-    }
-
-    tsl::AnalysisSnapshot snapshot() const
-    {
-        auto copy = std::make_unique<tsl::AnalysisSnapshot>();
-        analyzer->copySnapshot (*copy);
-        return *copy;
+        });
     }
 };
 } // namespace
@@ -123,15 +70,15 @@ TEST (AnalysisStep, FlagsTheBassAgainstTheKickAndNothingAgainstTheKeys)
     auto& kickTap = mix.addTap (kick);
     auto& bassTap = mix.addTap (bass);
     auto& keysTap = mix.addTap (keys);
-    mix.analyzer->setTicked (kickTap.uid, true);
-    mix.analyzer->setTicked (bassTap.uid, true);
-    mix.analyzer->setTicked (keysTap.uid, true);
+    mix.getAnalyzer().setTicked (kickTap.uid, true);
+    mix.getAnalyzer().setTicked (bassTap.uid, true);
+    mix.getAnalyzer().setTicked (keysTap.uid, true);
 
     mix.play (4.0);
     // One step per 25 ms hop; the first call only configures and starts from the newest input.
-    EXPECT_EQ (mix.steps, (static_cast<int> (4.0 * kRate) - kBlock) / 1200);
+    EXPECT_EQ (mix.getSteps(), (static_cast<int> (4.0 * kRate) - kBlock) / 1200);
 
-    const auto s = mix.snapshot();
+    const auto s = *mix.snapshot();
     const auto kickSlot = kickTap.slotIndex.load(), bassSlot = bassTap.slotIndex.load(), keysSlot = keysTap.slotIndex.load();
     EXPECT_TRUE (s.slotPresent[static_cast<size_t> (kickSlot)] && s.slotPresent[static_cast<size_t> (bassSlot)] && s.slotPresent[static_cast<size_t> (keysSlot)]);
     EXPECT_EQ (s.bandCount, 121);
@@ -167,11 +114,11 @@ TEST (AnalysisStep, FlagsTheBassAgainstTheKickAndNothingAgainstTheKeys)
 TEST (AnalysisStep, WithoutTapsOnlyTheOwnInputIsAnalysed)
 {
     Mix mix;
-    mix.analyzer->setTicked (0x1234, true);
+    mix.getAnalyzer().setTicked (0x1234, true);
     mix.addTap (keys).setParamPlain ("mute", 1.0f);
     mix.play (0.5);
 
-    const auto s = mix.snapshot();
+    const auto s = *mix.snapshot();
     for (const auto present : s.slotPresent)
         ASSERT_FALSE (present);
 
@@ -187,14 +134,14 @@ TEST (AnalysisStep, FocusWithTheFirstTickedTrackAbsentFlagsNothing)
     auto& first = mix.addTap (kick);
     auto& second = mix.addTap (bass);
     auto& third = mix.addTap (bass);
-    mix.analyzer->setTicked (first.uid, true);
-    mix.analyzer->setTicked (second.uid, true);
-    mix.analyzer->setTicked (third.uid, true);
-    mix.analyzer->setParamPlain ("focus", 1.0f);
+    mix.getAnalyzer().setTicked (first.uid, true);
+    mix.getAnalyzer().setTicked (second.uid, true);
+    mix.getAnalyzer().setTicked (third.uid, true);
+    mix.getAnalyzer().setParamPlain ("focus", 1.0f);
     first.setParamPlain ("mute", 1.0f);
     mix.play (2.0);
 
-    const auto s = mix.snapshot();
+    const auto s = *mix.snapshot();
     EXPECT_TRUE (s.focusOn);
     EXPECT_EQ (s.focusSlot, -1);
     EXPECT_EQ (s.flaggedCount, 0);
@@ -206,29 +153,29 @@ TEST (AnalysisStep, ResetAndStructuralChangesTakeEffectOnTheNextStep)
     Mix mix;
     auto& a = mix.addTap (bass);
     auto& b = mix.addTap (bass);
-    mix.analyzer->setTicked (a.uid, true);
-    mix.analyzer->setTicked (b.uid, true);
+    mix.getAnalyzer().setTicked (a.uid, true);
+    mix.getAnalyzer().setTicked (b.uid, true);
     mix.play (2.0);
 
     const auto slotA = static_cast<size_t> (a.slotIndex.load()), slotB = static_cast<size_t> (b.slotIndex.load());
-    ASSERT_GT (mix.snapshot().pairWorst[slotA][slotB], 0.5f);
+    ASSERT_GT (mix.snapshot()->pairWorst[slotA][slotB], 0.5f);
 
     // RESET is consumed before the next step's assessment: one step of new coverage only.
-    mix.analyzer->resetRequested = true;
+    mix.getAnalyzer().resetRequested = true;
     mix.play (0.05);
-    EXPECT_LT (mix.snapshot().pairWorst[slotA][slotB], 0.3f);
-    EXPECT_FALSE (mix.analyzer->resetRequested.load());
+    EXPECT_LT (mix.snapshot()->pairWorst[slotA][slotB], 0.3f);
+    EXPECT_FALSE (mix.getAnalyzer().resetRequested.load());
 
     mix.play (2.0);
-    ASSERT_GT (mix.snapshot().pairWorst[slotA][slotB], 0.5f);
+    ASSERT_GT (mix.snapshot()->pairWorst[slotA][slotB], 0.5f);
 
     // A new window reconfigures on the next step (once the planner is free:
     // a busy planner is the next test's case): history and levels start again.
     juce::SharedResourcePointer<tsl::FftPlanner> planner;
     planner->waitUntilIdle();
-    mix.analyzer->setParamPlain ("window", 0.0f);
+    mix.getAnalyzer().setParamPlain ("window", 0.0f);
     mix.play (0.05);
-    EXPECT_LT (mix.snapshot().pairWorst[slotA][slotB], 0.3f);
+    EXPECT_LT (mix.snapshot()->pairWorst[slotA][slotB], 0.3f);
 }
 
 // A new PRECISION plans new transforms. While the planner is busy (a long
@@ -239,10 +186,10 @@ TEST (AnalysisStep, APrecisionChangeWaitsForABusyPlannerWithoutBlockingAudio)
     Mix mix;
     auto& a = mix.addTap (bass);
     mix.addTap (keys);
-    mix.analyzer->setTicked (a.uid, true);
+    mix.getAnalyzer().setTicked (a.uid, true);
     mix.play (0.5);
-    ASSERT_EQ (mix.analyzer->currentPrecision(), 1);
-    ASSERT_EQ (mix.snapshot().bandCount, 121);
+    ASSERT_EQ (mix.getAnalyzer().currentPrecision(), 1);
+    ASSERT_EQ (mix.snapshot()->bandCount, 121);
 
     // The first layout's measurements finish first: the test's own hold is
     // then the only thing the step can find the planner busy with.
@@ -251,7 +198,7 @@ TEST (AnalysisStep, APrecisionChangeWaitsForABusyPlannerWithoutBlockingAudio)
 
     {
         BusyPlanner busy;
-        mix.analyzer->applyPrecision (3);
+        mix.getAnalyzer().applyPrecision (3);
 
         juce::AudioBuffer<float> block (2, kBlock);
         juce::MidiBuffer midi;
@@ -259,7 +206,7 @@ TEST (AnalysisStep, APrecisionChangeWaitsForABusyPlannerWithoutBlockingAudio)
 
         for (int b = 0; b < 20; ++b)
         {
-            for (auto* p : { mix.taps[0].get(), mix.taps[1].get(), mix.analyzer.get() })
+            for (auto* p : { &mix.getTap (0), &mix.getTap (1), &mix.getAnalyzer() })
             {
                 const RealtimeGuard guard;
                 p->processBlock (block, midi);
@@ -267,16 +214,16 @@ TEST (AnalysisStep, APrecisionChangeWaitsForABusyPlannerWithoutBlockingAudio)
                 EXPECT_EQ (guard.locks(), 0);
             }
 
-            EXPECT_FALSE (mix.analyzer->runHop());
+            EXPECT_FALSE (mix.getAnalyzer().runHop());
         }
 
-        EXPECT_EQ (mix.snapshot().bandCount, 121);
+        EXPECT_EQ (mix.snapshot()->bandCount, 121);
     }
 
-    const auto stepsBefore = mix.steps;
+    const auto stepsBefore = mix.getSteps();
     mix.play (0.05);
-    EXPECT_GT (mix.steps, stepsBefore);
-    EXPECT_EQ (mix.snapshot().bandCount, 241);
+    EXPECT_GT (mix.getSteps(), stepsBefore);
+    EXPECT_EQ (mix.snapshot()->bandCount, 241);
 }
 
 TEST (AnalysisStep, ATapAtAnotherSampleRateIsLeftOut)
@@ -287,7 +234,7 @@ TEST (AnalysisStep, ATapAtAnotherSampleRateIsLeftOut)
     auto& same = mix.addTap (keys);
     mix.play (0.5);
 
-    const auto s = mix.snapshot();
+    const auto s = *mix.snapshot();
     EXPECT_FALSE (s.slotPresent[static_cast<size_t> (other.slotIndex.load())]);
     EXPECT_TRUE (s.slotPresent[static_cast<size_t> (same.slotIndex.load())]);
     EXPECT_TRUE (same.isLinked());

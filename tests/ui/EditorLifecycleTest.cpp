@@ -5,7 +5,7 @@
 #include "plugin/ProcessorTestSupport.h"
 #include "ui/TessaloomEditor.h"
 
-#include "SyntheticMouse.h"
+#include "tools/harness/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 

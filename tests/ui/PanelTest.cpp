@@ -1,10 +1,10 @@
 #include "plugin/ProcessorTestSupport.h"
-#include "tools/screenshots/DemoSession.h"
+#include "tools/harness/DemoSession.h"
 #include "ui/FaceplateLegends.h"
 #include "ui/HelpTexts.h"
 #include "ui/TessaloomEditor.h"
 
-#include "SyntheticMouse.h"
+#include "tools/harness/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ScreenFixture.h"
-#include "SyntheticMouse.h"
+#include "tools/harness/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "ui/Key.h"
 #include "ui/Toggle.h"
 
-#include "SyntheticMouse.h"
+#include "tools/harness/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "ui/Palette.h"
 #include "ui/Toggle.h"
 
-#include "SyntheticMouse.h"
+#include "tools/harness/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 

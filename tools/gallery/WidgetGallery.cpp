@@ -1,4 +1,4 @@
-#include "tests/ui/SyntheticMouse.h"
+#include "tools/harness/SyntheticMouse.h"
 
 #include "plugin/TessaloomProcessor.h"
 #include "tools/png/PngFile.h"

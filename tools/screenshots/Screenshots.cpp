@@ -1,6 +1,6 @@
-#include "DemoSession.h"
+#include "tools/harness/DemoSession.h"
 
-#include "tests/ui/SyntheticMouse.h"
+#include "tools/harness/SyntheticMouse.h"
 #include "tools/png/PngFile.h"
 #include "ui/Palette.h"
 #include "ui/TessaloomEditor.h"
