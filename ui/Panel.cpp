@@ -1,5 +1,6 @@
 #include "ui/Panel.h"
 
+#include "plugin/AnalysisSettings.h"
 #include "ui/ControlTable.h"
 #include "ui/FaceplateLegends.h"
 #include "ui/HelpTexts.h"
@@ -9,19 +10,11 @@
 
 namespace tsl::ui
 {
-namespace
-{
-bool roleIsAnalyzer (TessaloomProcessor& p)
-{
-    return p.live.role->load() > 0.5f;
-}
-} // namespace
-
-Panel::Panel (TessaloomProcessor& p, std::function<void()> rescale)
-    : processor (p), rescaleEditor (std::move (rescale))
+Panel::Panel (PanelHost& hostToUse, std::function<void()> rescale)
+    : host (hostToUse), rescaleEditor (std::move (rescale))
 {
     faceImages = { loadPanelImage ("face"), loadPanelImage ("face_tap") };
-    analyzerFace = roleIsAnalyzer (processor);
+    analyzerFace = host.isAnalyzer();
 
     buildControls();
 
@@ -32,7 +25,7 @@ Panel::Panel (TessaloomProcessor& p, std::function<void()> rescale)
         window.setBounds (toInt (place.bounds));
         window.controlKey = place.key;
         window.label = place.title;
-        window.bindParameter (processor.parameters.getParameter (place.key));
+        window.bindParameter (host.parameter (place.key));
         addAndMakeVisible (window);
         analyzerParts.push_back (&window);
     }
@@ -55,7 +48,7 @@ Panel::Panel (TessaloomProcessor& p, std::function<void()> rescale)
     placeKey (worstKey, layout::worstKeyCap, "worst");
     placeKey (auditionKey, layout::auditionKeyCap, "aud");
 
-    resetKey.onPress = [this] (juce::ModifierKeys) { processor.resetRequested.exchange (true); };
+    resetKey.onPress = [this] (juce::ModifierKeys) { host.requestReset(); };
     noneKey.onPress = [this] (juce::ModifierKeys)
     {
         untickAll();
@@ -69,15 +62,15 @@ Panel::Panel (TessaloomProcessor& p, std::function<void()> rescale)
             return;
 
         untickAll();
-        processor.setTicked (a, true);
-        processor.setTicked (b, true);
+        host.setTicked (a, true);
+        host.setTicked (b, true);
         screen.clearBand();
     };
     auditionKey.onPress = [this] (juce::ModifierKeys mods) { auditionPressed (mods.isShiftDown()); };
     auditionKey.onRelease = [this] { auditionReleased(); };
     // From the keyboard, where a key cannot be held, a press latches or releases it.
     auditionKey.onKeyPress = [this] { auditionPressed (true); };
-    auditionKey.accessibleState = [this] { return juce::String (processor.auditionHeld.load() ? "held" : "off"); };
+    auditionKey.accessibleState = [this] { return juce::String (host.isAuditionHeld() ? "held" : "off"); };
 
     buildTrackRows();
 
@@ -109,7 +102,7 @@ Panel::~Panel()
 {
     stopTimer();
     // Closing the window ends any held or latched audition.
-    processor.auditionHeld = false;
+    host.setAuditionHeld (false);
 }
 
 void Panel::buildControls()
@@ -135,7 +128,7 @@ void Panel::buildControls()
         control->label = row.helpTitle;
 
         if (row.parameterId != nullptr)
-            control->bindParameter (processor.parameters.getParameter (row.parameterId));
+            control->bindParameter (host.parameter (row.parameterId));
 
         addAndMakeVisible (*control);
         controlFaces.push_back (row.face);
@@ -146,18 +139,18 @@ void Panel::buildControls()
             control->stepCount = 4;
             control->readIndex = [this]
             {
-                if (const int c = processor.currentPrecision(); c >= 0)
+                if (const int c = host.currentPrecision(); c >= 0)
                     precisionIndex = c;
                 return precisionIndex;
             };
             control->writeIndex = [this] (int i)
             {
                 precisionIndex = i;
-                processor.applyPrecision (juce::jlimit (0, 3, i));
+                host.applyPrecision (juce::jlimit (0, 3, i));
             };
             control->readText = [this]
             {
-                const int c = processor.currentPrecision();
+                const int c = host.currentPrecision();
                 return c < 0 ? juce::String ("CUSTOM") : juce::String (kPrecisionPresets[static_cast<size_t> (c)].name);
             };
         }
@@ -284,16 +277,16 @@ void Panel::untickAll()
 {
     for (const auto& entry : trackTable)
         if (entry.ownerUid != 0)
-            processor.setTicked (entry.ownerUid, false);
+            host.setTicked (entry.ownerUid, false);
 }
 
 void Panel::auditionPressed (bool latching)
 {
-    // The processor's flag is the one truth: whatever ended a latch (a role switch, say), a
+    // The plug-in's flag is the one truth: whatever ended a latch (a role switch, say), a
     // press on a key that is not held holds it.
-    const bool held = processor.auditionHeld.load();
+    const bool held = host.isAuditionHeld();
     auditionMomentary = ! held && ! latching;
-    processor.auditionHeld = ! held;
+    host.setAuditionHeld (! held);
 }
 
 void Panel::auditionReleased()
@@ -302,7 +295,7 @@ void Panel::auditionReleased()
         return;
 
     auditionMomentary = false;
-    processor.auditionHeld = false;
+    host.setAuditionHeld (false);
 }
 
 void Panel::timerCallback()
@@ -335,7 +328,7 @@ void Panel::repaintWhenTheWindowIsResized()
 
 void Panel::refresh()
 {
-    if (const bool analyzer = roleIsAnalyzer (processor); analyzer != analyzerFace)
+    if (const bool analyzer = host.isAnalyzer(); analyzer != analyzerFace)
     {
         analyzerFace = analyzer;
         applyFace();
@@ -350,16 +343,16 @@ void Panel::refresh()
         return;
     }
 
-    buildTrackTable();
+    host.readTracks (trackTable);
     refreshRows();
     screen.update (trackTable);
 
-    const bool held = processor.auditionHeld.load();
+    const bool held = host.isAuditionHeld();
     auditionKey.setLit (held);
     auditionLamp.setLevel (held ? 1.0f : 0.0f);
     bandReadout.setText (screen.bandText(), held ? palette::glowOrange : palette::lcdInk);
 
-    if (const int c = processor.currentPrecision(); c != shownPrecision)
+    if (const int c = host.currentPrecision(); c != shownPrecision)
     {
         shownPrecision = c;
 

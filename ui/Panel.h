@@ -1,6 +1,5 @@
 #pragma once
 
-#include "plugin/TessaloomProcessor.h"
 #include "ui/ChoiceWindow.h"
 #include "ui/FilmKnob.h"
 #include "ui/HelpUnderMouse.h"
@@ -10,7 +9,7 @@
 #include "ui/LcdText.h"
 #include "ui/PanelLayout.h"
 #include "ui/Palette.h"
-#include "ui/ProcessorScreenHost.h"
+#include "ui/PanelHost.h"
 #include "ui/TapMeter.h"
 #include "ui/TapName.h"
 #include "ui/Toggle.h"
@@ -28,7 +27,7 @@ namespace tsl::ui
     The hardware front panel in one of its two faces: the analyzer face
     (controls, screen, help readout, track list and keys) or the small tap
     face (name, colour, meter, trim). It follows the "role" parameter, writes
-    only parameters, the processor's ticked list, RESET and AUDITION and the
+    only parameters, the analyzer's ticked list, RESET and AUDITION and the
     registry's trim requests, and refreshes itself every 33 ms while anyone can
     see it. On a window its screen is drawn on the screen's own thread.
 
@@ -41,7 +40,7 @@ class Panel : public juce::Component,
 public:
     static constexpr int kRefreshMs = 33;
 
-    Panel (TessaloomProcessor& processor, std::function<void()> rescaleEditor);
+    Panel (PanelHost& host, std::function<void()> rescaleEditor);
     ~Panel() override;
 
     bool isAnalyzerFace() const noexcept { return analyzerFace; }
@@ -79,7 +78,7 @@ public:
     juce::TextEditor& getNameEditor() noexcept { return nameEditor; }
     const TrackTable& getTrackTable() const noexcept { return trackTable; }
     /** Held by a Shift-click or a role's own hold, not only while the key is down. */
-    bool isAuditionLatched() const noexcept { return processor.auditionHeld.load() && ! auditionMomentary; }
+    bool isAuditionLatched() const { return host.isAuditionHeld() && ! auditionMomentary; }
 
 private:
     /** A layout rectangle in whole logical pixels. */
@@ -103,17 +102,15 @@ private:
     // Track list and tap face (PanelTracks.cpp).
     void buildTrackRows();
     void buildTapFace();
-    void buildTrackTable();
     void refreshRows();
     void refreshTapFace();
     void trackKeyPressed (int row);
     /** The name of the track a row shows, for screen readers. */
     juce::String trackRowName (int row) const;
 
-    TessaloomProcessor& processor;
+    PanelHost& host;
     std::function<void()> rescaleEditor;
     juce::SharedResourcePointer<PanelLookAndFeel> look;
-    ProcessorScreenHost screenHost { processor };
 
     std::array<juce::Image, 2> faceImages;
     std::array<juce::Image, 2> legendOverlays;
@@ -127,7 +124,7 @@ private:
     std::array<ChoiceWindow, 6> choiceWindows;
     HelpWindow help;
     LcdText bandReadout;
-    Screen screen { screenHost };
+    Screen screen { host };
     Key resetKey { "key_small", "RESET", palette::cream };
     Key noneKey { "key_small", "NONE", palette::cream };
     Key worstKey { "key_small", "WORST", palette::cream };

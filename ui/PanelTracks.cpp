@@ -31,7 +31,7 @@ void Panel::buildTrackRows()
         {
             const int slot = rows[static_cast<size_t> (i)].slot;
             const auto owner = slot >= 0 ? trackTable[static_cast<size_t> (slot)].ownerUid : 0;
-            return owner == 0 ? juce::String() : juce::String (processor.isTicked (owner) ? "ticked" : "not ticked");
+            return owner == 0 ? juce::String() : juce::String (host.isTicked (owner) ? "ticked" : "not ticked");
         };
 
         row.strip = std::make_unique<TrackStrip>();
@@ -58,11 +58,11 @@ void Panel::buildTapFace()
     colourKey.onPress = [this] (juce::ModifierKeys mods)
     {
         // A tap whose colour is still unset steps to the first colour.
-        const int current = processor.colourIndex.load();
-        processor.setColour (current < 0 ? 0 : current + (mods.isShiftDown() ? -1 : 1));
+        const int current = host.colourIndex();
+        host.setColour (current < 0 ? 0 : current + (mods.isShiftDown() ? -1 : 1));
     };
     colourKey.accessibleTitle = [] { return juce::String ("COLOUR"); };
-    colourKey.accessibleState = [this] { return juce::String (trackColourName (processor.colourIndex.load())); };
+    colourKey.accessibleState = [this] { return juce::String (trackColourName (host.colourIndex())); };
     linkedLamp.setCentre (static_cast<int> (layout::linkedLamp.x), static_cast<int> (layout::linkedLamp.y));
     linkedLamp.setTitle ("LINKED");
 
@@ -76,7 +76,7 @@ void Panel::buildTapFace()
 
     nameEditor.setBounds (toInt (layout::tapNameEditor));
     nameEditor.setFont (makePanelFont ("Bold", 15.0f));
-    nameEditor.setInputRestrictions (TessaloomProcessor::kMaxNameLength);
+    nameEditor.setInputRestrictions (PanelHost::kMaxNameLength);
     nameEditor.setColour (juce::TextEditor::backgroundColourId, palette::coal);
     nameEditor.setColour (juce::TextEditor::textColourId, palette::lcdInk);
     nameEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
@@ -88,33 +88,11 @@ void Panel::buildTapFace()
     addChildComponent (nameEditor);
 }
 
-void Panel::buildTrackTable()
-{
-    auto& registry = processor.registry;
-    const auto now = registry.nowMs();
-
-    for (int s = 0; s < TapRegistry::kNumSlots; ++s)
-    {
-        const auto& slot = registry.slot (s);
-        auto& e = trackTable[static_cast<size_t> (s)];
-        e.occupied = slot.active.load();
-        e.live = e.occupied && registry.isLive (s, now);
-        e.ownerUid = e.occupied ? slot.ownerUid.load() : 0;
-        e.colourIndex = slot.colourIndex.load();
-        e.trimDb = slot.trimDb.load();
-        e.meterLevel = e.live ? slot.meterLevel.load() : 0.0f;
-
-        // A free slot's entry keeps its old name.
-        if (e.occupied)
-            e.name = registry.getName (s);
-    }
-}
-
 void Panel::refreshRows()
 {
     int occupied = 0;
 
-    for (int s = 0; s < TapRegistry::kNumSlots && occupied < layout::trackRows; ++s)
+    for (int s = 0; s < static_cast<int> (trackTable.size()) && occupied < layout::trackRows; ++s)
     {
         const auto& entry = trackTable[static_cast<size_t> (s)];
 
@@ -124,9 +102,9 @@ void Panel::refreshRows()
         auto& row = rows[static_cast<size_t> (occupied++)];
         row.slot = s;
         row.key->setImageBase (trackKeyBase (entry.colourIndex));
-        row.key->setLit (entry.ownerUid != 0 && processor.isTicked (entry.ownerUid));
+        row.key->setLit (entry.ownerUid != 0 && host.isTicked (entry.ownerUid));
         row.key->setWantsKeyboardFocus (true);
-        row.strip->show (s, entry, &processor.registry.slot (s).pendingTrim);
+        row.strip->show (s, entry, &host.pendingTrim (s));
     }
 
     for (int r = occupied; r < layout::trackRows; ++r)
@@ -156,27 +134,27 @@ void Panel::trackKeyPressed (int row)
     const auto owner = trackTable[static_cast<size_t> (slot)].ownerUid;
 
     if (owner != 0)
-        processor.setTicked (owner, ! processor.isTicked (owner));
+        host.setTicked (owner, ! host.isTicked (owner));
 }
 
 void Panel::refreshTapFace()
 {
-    tapName.setText (processor.getTrackName());
+    tapName.setText (host.trackName());
 
-    const int colour = processor.colourIndex.load();
-    tapMeter.setLevel (20.0f * std::log10 (processor.meterLevel.load() + 1e-6f), trackColour (colour));
+    const int colour = host.colourIndex();
+    tapMeter.setLevel (20.0f * std::log10 (host.meterLevel() + 1e-6f), trackColour (colour));
     colourKey.setImageBase (trackKeyBase (colour));
     colourKey.setLit (true);
 
-    linkedLamp.setLevel (processor.isLinked() ? 1.0f : 0.0f);
+    linkedLamp.setLevel (host.isLinked() ? 1.0f : 0.0f);
 
-    const float trim = processor.live.trim->load();
+    const float trim = host.trimDb();
     trimReadout.setText ((trim > 0.04f ? "+" : "") + juce::String (std::abs (trim) < 0.05f ? 0.0f : trim, 1) + " dB", palette::lcdInk);
 }
 
 void Panel::startNameEdit()
 {
-    nameEditor.setText (processor.getTrackName(), juce::dontSendNotification);
+    nameEditor.setText (host.trackName(), juce::dontSendNotification);
 
     nameEditor.setVisible (true);
     nameEditor.grabKeyboardFocus();
@@ -189,7 +167,7 @@ void Panel::commitNameEdit()
         return;
 
     nameEditor.setVisible (false);
-    processor.setTrackName (nameEditor.getText(), true);
+    host.setTrackName (nameEditor.getText());
 }
 
 void Panel::cancelNameEdit()

@@ -6,10 +6,10 @@ namespace tsl::ui
 {
 
 TessaloomEditor::TessaloomEditor (TessaloomProcessor& p)
-    : juce::AudioProcessorEditor (p)
+    : juce::AudioProcessorEditor (p), host (p)
 {
     setOpaque (true);
-    panel = std::make_unique<Panel> (p, [this] { rescale(); });
+    panel = std::make_unique<Panel> (host, [this] { rescale(); });
     addAndMakeVisible (*panel);
     rescale();
 }

@@ -2,12 +2,13 @@
 
 #include "plugin/TessaloomProcessor.h"
 #include "ui/Panel.h"
+#include "ui/ProcessorPanelHost.h"
 
 namespace tsl::ui
 {
 
 /**
-    The plug-in's window: one panel, scaled to fit the primary display's
+    The plug-in's window, where the panel meets the processor: one panel, scaled to fit the primary display's
     working area (never larger than its native size, never below 60 %).
 
     [message thread]
@@ -30,6 +31,7 @@ public:
     void resized() override;
 
 private:
+    ProcessorPanelHost host;
     std::unique_ptr<Panel> panel;
     int fixedWidth = 0, fixedHeight = 0;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugin/ProcessorTestSupport.h"
-#include "ui/ProcessorScreenHost.h"
+#include "ui/ProcessorPanelHost.h"
 #include "ui/screen/Screen.h"
 
 #include <cmath>
@@ -12,10 +12,10 @@
 class ScreenFixture
 {
 public:
-    class CraftedHost : public tsl::ui::ProcessorScreenHost
+    class CraftedHost : public tsl::ui::ProcessorPanelHost
     {
     public:
-        CraftedHost (TessaloomProcessor& p, const tsl::AnalysisSnapshot& s) : ProcessorScreenHost (p), crafted (s) {}
+        CraftedHost (TessaloomProcessor& p, const tsl::AnalysisSnapshot& s) : ProcessorPanelHost (p), crafted (s) {}
         void copySnapshot (tsl::AnalysisSnapshot& destination) const override { destination = crafted; }
 
     private:

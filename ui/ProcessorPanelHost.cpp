@@ -1,0 +1,139 @@
+#include "ui/ProcessorPanelHost.h"
+
+namespace tsl::ui
+{
+static_assert (PanelHost::kMaxNameLength == TessaloomProcessor::kMaxNameLength);
+
+void ProcessorPanelHost::copySnapshot (tsl::AnalysisSnapshot& destination) const
+{
+    processor.copySnapshot (destination);
+}
+
+bool ProcessorPanelHost::isTicked (uint64_t ownerUid) const
+{
+    return processor.isTicked (ownerUid);
+}
+
+void ProcessorPanelHost::setTicked (uint64_t ownerUid, bool ticked)
+{
+    processor.setTicked (ownerUid, ticked);
+}
+
+bool ProcessorPanelHost::isAuditionHeld() const
+{
+    return processor.auditionHeld.load();
+}
+
+float ProcessorPanelHost::levelRangeChoice() const
+{
+    return processor.parameters.getRawParameterValue (ParamIds::drange)->load();
+}
+
+float ProcessorPanelHost::auditionBandChoice() const
+{
+    return processor.live.audBand->load();
+}
+
+tsl::EngineSettings ProcessorPanelHost::engineSettings() const
+{
+    return processor.readEngineSettings();
+}
+
+void ProcessorPanelHost::setAuditionSelection (float lowHz, float highHz, uint64_t trackA, uint64_t trackB)
+{
+    processor.setAuditionSelection ({ lowHz, highHz, trackA, trackB });
+}
+
+juce::RangedAudioParameter* ProcessorPanelHost::parameter (const juce::String& id)
+{
+    return processor.parameters.getParameter (id);
+}
+
+bool ProcessorPanelHost::isAnalyzer() const
+{
+    return processor.live.role->load() > 0.5f;
+}
+
+void ProcessorPanelHost::readTracks (TrackTable& table) const
+{
+    const auto& registry = processor.registry;
+    const auto now = registry.nowMs();
+    static_assert (std::tuple_size_v<TrackTable> == TapRegistry::kNumSlots);
+
+    for (int index = 0; index < TapRegistry::kNumSlots; ++index)
+    {
+        const auto& slot = registry.slot (index);
+        auto& entry = table[static_cast<size_t> (index)];
+        entry.occupied = slot.active.load();
+        entry.live = entry.occupied && registry.isLive (index, now);
+        entry.ownerUid = entry.occupied ? slot.ownerUid.load() : 0;
+        entry.colourIndex = slot.colourIndex.load();
+        entry.trimDb = slot.trimDb.load();
+        entry.meterLevel = entry.live ? slot.meterLevel.load() : 0.0f;
+
+        if (entry.occupied)
+            entry.name = registry.getName (index);
+    }
+}
+
+std::atomic<float>& ProcessorPanelHost::pendingTrim (int slot)
+{
+    return processor.registry.slot (slot).pendingTrim;
+}
+
+void ProcessorPanelHost::setAuditionHeld (bool held)
+{
+    processor.auditionHeld = held;
+}
+
+void ProcessorPanelHost::requestReset()
+{
+    processor.resetRequested.exchange (true);
+}
+
+int ProcessorPanelHost::currentPrecision() const
+{
+    return processor.currentPrecision();
+}
+
+void ProcessorPanelHost::applyPrecision (int preset)
+{
+    processor.applyPrecision (preset);
+}
+
+juce::String ProcessorPanelHost::trackName() const
+{
+    return processor.getTrackName();
+}
+
+void ProcessorPanelHost::setTrackName (const juce::String& name)
+{
+    processor.setTrackName (name, true);
+}
+
+int ProcessorPanelHost::colourIndex() const
+{
+    return processor.colourIndex.load();
+}
+
+void ProcessorPanelHost::setColour (int index)
+{
+    processor.setColour (index);
+}
+
+float ProcessorPanelHost::meterLevel() const
+{
+    return processor.meterLevel.load();
+}
+
+float ProcessorPanelHost::trimDb() const
+{
+    return processor.live.trim->load();
+}
+
+bool ProcessorPanelHost::isLinked() const
+{
+    return processor.isLinked();
+}
+
+} // namespace tsl::ui
