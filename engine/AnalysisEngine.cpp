@@ -57,9 +57,9 @@ void AnalysisEngine::buildResolutions()
         const auto size = sizes[static_cast<size_t> (region)];
         int match = -1;
 
-        for (size_t r = 0; r < resolutions.size(); ++r)
-            if (resolutions[r]->fftSize == size)
-                match = static_cast<int> (r);
+        for (size_t candidate = 0; candidate < resolutions.size(); ++candidate)
+            if (resolutions[candidate]->fftSize == size)
+                match = static_cast<int> (candidate);
 
         if (match < 0)
         {
@@ -80,10 +80,10 @@ void AnalysisEngine::buildWorkerScratch()
 
     for (auto& scratch : workerScratch)
     {
-        for (const auto& r : resolutions)
+        for (const auto& resolution : resolutions)
         {
-            scratch.resolutions.push_back (std::make_unique<FftResolution> (r->fftSize, settings.windowType, sampleRate, measuresPlans));
-            scratch.resolutions.back()->binsRead = r->binsRead;
+            scratch.resolutions.push_back (std::make_unique<FftResolution> (resolution->fftSize, settings.windowType, sampleRate, measuresPlans));
+            scratch.resolutions.back()->binsRead = resolution->binsRead;
         }
 
         scratch.finiteLeft.assign (static_cast<size_t> (mainFftSize), 0.0f);
@@ -105,28 +105,28 @@ void AnalysisEngine::buildBands()
         bandResolution[index] = regionResolution[static_cast<size_t> (regionForBand (band.centreHz))];
     }
 
-    for (auto& r : resolutions)
-        r->binsRead = 0;
+    for (auto& resolution : resolutions)
+        resolution->binsRead = 0;
 
     for (int j = 0; j < bandCount; ++j)
     {
         const auto index = static_cast<size_t> (j);
-        auto& r = *resolutions[static_cast<size_t> (bandResolution[index])];
-        const auto half = r.fftSize / 2;
-        const auto lobeHz = r.binHz * r.lobeHalfWidthBins;
+        auto& resolution = *resolutions[static_cast<size_t> (bandResolution[index])];
+        const auto half = resolution.fftSize / 2;
+        const auto lobeHz = resolution.binHz * resolution.lobeHalfWidthBins;
         const float edgesHz[] = { bandLowHz[index], bandHighHz[index],
                                   std::min (bandCentreHz[index] - lobeHz, bandLowHz[index]),
                                   std::max (bandCentreHz[index] + lobeHz, bandHighHz[index]) };
         auto& readout = bandReadouts[index];
 
         // Bin k covers positions k .. k + 1, its power spread evenly over them.
-        for (size_t e = 0; e < 4; ++e)
+        for (size_t edge = 0; edge < 4; ++edge)
         {
-            const auto p = std::clamp (static_cast<double> (edgesHz[e]) / r.binHz + 0.5, 0.0, static_cast<double> (half + 1));
-            const auto m = std::min (static_cast<int> (p), half);
-            readout.bin[e] = m;
-            readout.fraction[e] = p - m;
-            r.binsRead = std::max (r.binsRead, m + 1);
+            const auto position = std::clamp (static_cast<double> (edgesHz[edge]) / resolution.binHz + 0.5, 0.0, static_cast<double> (half + 1));
+            const auto bin = std::min (static_cast<int> (position), half);
+            readout.bin[edge] = bin;
+            readout.fraction[edge] = position - bin;
+            resolution.binsRead = std::max (resolution.binsRead, bin + 1);
         }
     }
 }

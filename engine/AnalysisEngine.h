@@ -87,18 +87,18 @@ public:
     /** [analysis thread] Clears everything of one slot, its pair entries with every partner included. */
     void resetSlot (int slot) noexcept;
 
-    /** [analysis thread] How much of its playing time band i of slot a is covered by all other tracks, 0..1. */
-    float coverageAgainstRest (int a, int band) const noexcept;
+    /** [analysis thread] How much of its playing time band i of slot masked is covered by all other tracks, 0..1. */
+    float coverageAgainstRest (int masked, int band) const noexcept;
 
-    /** [analysis thread] How much of its playing time band i of slot a is covered by slot b, 0..1. */
+    /** [analysis thread] How much of its playing time band i of slot masked is covered by slot masker, 0..1. */
     float coverage (int masked, int masker, int band) const noexcept;
 
     /** [analysis thread] coverage (masked, masker, i), or coverageAgainstRest (masked, i)
         when masker is negative, for every band i, into out[0 … bandCount − 1]. */
     void coverageCurve (int masked, int masker, float* out) const noexcept;
 
-    /** [analysis thread] The worst coverage of a pair, in either direction, over all bands. */
-    float pairWorst (int a, int b) const noexcept;
+    /** [analysis thread] The worst coverage of the pair first and second, in either direction, over all bands. */
+    float pairWorst (int first, int second) const noexcept;
 
     /** [any thread] Coverage at which grade k (1..3) begins, from the sensitivity. */
     float gradeThreshold (int k) const noexcept;
@@ -227,7 +227,7 @@ private:
         int size = 0;
     };
 
-    void findRuns (int a, int b, RunList& runs) const noexcept;
+    void findRuns (int first, int second, RunList& runs) const noexcept;
     void buildResolutions();
     void buildBands();
     void buildSpreadMatrix();

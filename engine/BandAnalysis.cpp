@@ -34,10 +34,10 @@ void runningSums (const float* power, int last, double* sums) noexcept
     double chain[4] = {};
 
     for (int k = 0; k < quarter; ++k)
-        for (int q = 0; q < 4; ++q)
+        for (int quarterIndex = 0; quarterIndex < 4; ++quarterIndex)
         {
-            chain[q] += static_cast<double> (power[q * quarter + k]);
-            sums[q * quarter + k + 1] = chain[q];
+            chain[quarterIndex] += static_cast<double> (power[quarterIndex * quarter + k]);
+            sums[quarterIndex * quarter + k + 1] = chain[quarterIndex];
         }
 
     for (int k = 4 * quarter; k < count; ++k)
@@ -46,12 +46,12 @@ void runningSums (const float* power, int last, double* sums) noexcept
         sums[k + 1] = chain[3];
     }
 
-    for (int q = 1; q < 4; ++q)
+    for (int quarterIndex = 1; quarterIndex < 4; ++quarterIndex)
     {
-        const auto offset = sums[q * quarter];
-        const auto end = q == 3 ? count : (q + 1) * quarter;
+        const auto offset = sums[quarterIndex * quarter];
+        const auto end = quarterIndex == 3 ? count : (quarterIndex + 1) * quarter;
 
-        for (int k = q * quarter; k < end; ++k)
+        for (int k = quarterIndex * quarter; k < end; ++k)
             sums[k + 1] += offset;
     }
 }
@@ -85,34 +85,34 @@ void AnalysisEngine::beginHop() noexcept
 {
     if (measuresPlans)
     {
-        for (auto& r : resolutions)
-            r->fft.adoptMeasuredPlan();
+        for (auto& resolution : resolutions)
+            resolution->fft.adoptMeasuredPlan();
 
         for (auto& scratch : workerScratch)
-            for (auto& r : scratch.resolutions)
-                r->fft.adoptMeasuredPlan();
+            for (auto& resolution : scratch.resolutions)
+                resolution->fft.adoptMeasuredPlan();
     }
 
     analysedNow.fill (false);
     ownAnalysed = false;
 }
 
-void AnalysisEngine::transformInto (FftResolution& r, const float* left, const float* right) noexcept
+void AnalysisEngine::transformInto (FftResolution& resolution, const float* left, const float* right) noexcept
 {
-    if (r.binsRead == 0)
+    if (resolution.binsRead == 0)
         return;
 
-    const auto n = r.fftSize;
+    const auto n = resolution.fftSize;
     const auto offset = mainFftSize - n;
     // The transform's scratch never overlaps the input windows.
     const float* TSL_RESTRICT l = left + offset;
     const float* TSL_RESTRICT rt = right + offset;
-    const float* TSL_RESTRICT w = r.windowTable.data();
-    float* TSL_RESTRICT input = r.fft.input();
-    float* TSL_RESTRICT power = r.powerSpectrum.data();
+    const float* TSL_RESTRICT w = resolution.windowTable.data();
+    float* TSL_RESTRICT input = resolution.fft.input();
+    float* TSL_RESTRICT power = resolution.powerSpectrum.data();
     // Bins above the highest one a band reads are never squared nor summed:
     // the larger sizes serve only the low bands.
-    const auto last = r.binsRead - 1;
+    const auto last = resolution.binsRead - 1;
     const auto mode = settings.channelMode;
 
     const auto window = [&] (float leftWeight, float rightWeight)
@@ -122,8 +122,8 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
 
     const auto transform = [&] (bool accumulate)
     {
-        r.fft.perform();
-        const float* TSL_RESTRICT bins = r.fft.spectrum();
+        resolution.fft.perform();
+        const float* TSL_RESTRICT bins = resolution.fft.spectrum();
 
         for (int k = 1; k <= last; ++k)
         {
@@ -161,7 +161,7 @@ void AnalysisEngine::transformInto (FftResolution& r, const float* left, const f
         }
     }
 
-    runningSums (power, last, r.cumulativePower.data());
+    runningSums (power, last, resolution.cumulativePower.data());
 }
 
 void AnalysisEngine::analyseBlock (const float* left, const float* right, float gain, float* bandOut, float* wideOut) noexcept
@@ -204,21 +204,21 @@ void AnalysisEngine::analyseBlockIn (std::vector<std::unique_ptr<FftResolution>>
     for (int j = 0; j < bandCount; ++j)
     {
         const auto index = static_cast<size_t> (j);
-        const auto& r = *scratch[static_cast<size_t> (bandResolution[index])];
-        const auto* sums = r.cumulativePower.data();
-        const auto* power = r.powerSpectrum.data();
+        const auto& resolution = *scratch[static_cast<size_t> (bandResolution[index])];
+        const auto* sums = resolution.cumulativePower.data();
+        const auto* power = resolution.powerSpectrum.data();
         const auto& readout = bandReadouts[index];
 
-        const auto cumulative = [&] (BandReadout::Edge e)
+        const auto cumulative = [&] (BandReadout::Edge edge)
         {
-            const auto m = static_cast<size_t> (readout.bin[e]);
-            return sums[m] + static_cast<double> (power[m]) * readout.fraction[e];
+            const auto bin = static_cast<size_t> (readout.bin[edge]);
+            return sums[bin] + static_cast<double> (power[bin]) * readout.fraction[edge];
         };
 
         const auto powerBetween = [&] (BandReadout::Edge low, BandReadout::Edge high)
         {
             const auto difference = cumulative (high) - cumulative (low);
-            return static_cast<float> (std::max (difference, 0.0) * r.powerScale * gainSquared);
+            return static_cast<float> (std::max (difference, 0.0) * resolution.powerScale * gainSquared);
         };
 
         bandOut[j] = powerBetween (BandReadout::low, BandReadout::high);

@@ -19,12 +19,12 @@ std::atomic<uint32_t> measurements { 0 };
 
 int exponentOf (int size) noexcept
 {
-    int e = 0;
+    int exponent = 0;
 
-    while ((1 << e) < size && e < 31)
-        ++e;
+    while ((1 << exponent) < size && exponent < 31)
+        ++exponent;
 
-    return e;
+    return exponent;
 }
 } // namespace
 

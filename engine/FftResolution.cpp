@@ -21,8 +21,8 @@ FftResolution::FftResolution (int size, int windowType, double sampleRate, bool 
 
     double sumOfSquares = 0.0;
 
-    for (const auto w : windowTable)
-        sumOfSquares += static_cast<double> (w) * static_cast<double> (w);
+    for (const auto coefficient : windowTable)
+        sumOfSquares += static_cast<double> (coefficient) * static_cast<double> (coefficient);
 
     powerScale = static_cast<float> (4.0 / (size * sumOfSquares));
 }

@@ -70,15 +70,15 @@ int AnalysisEngine::buildFlaggedList (const int32_t* slots, int count, int focus
     return written;
 }
 
-void AnalysisEngine::findRuns (int a, int b, RunList& runs) const noexcept
+void AnalysisEngine::findRuns (int first, int second, RunList& runs) const noexcept
 {
     BandRow curve {};
-    coverageCurve (a, b, curve.data());
+    coverageCurve (first, second, curve.data());
 
-    if (b >= 0)
+    if (second >= 0)
     {
         BandRow reverse {};
-        coverageCurve (b, a, reverse.data());
+        coverageCurve (second, first, reverse.data());
 
         for (size_t i = 0; i < static_cast<size_t> (bandCount); ++i)
             curve[i] = std::max (curve[i], reverse[i]);
@@ -87,26 +87,26 @@ void AnalysisEngine::findRuns (int a, int b, RunList& runs) const noexcept
     const auto gap = bandsPerOctave (settings.bandsIndex) / 6;
     const auto t1 = gradeThreshold (1);
     const auto t2 = gradeThreshold (2);
-    const auto v = [&curve] (int i) { return curve[static_cast<size_t> (i)]; };
+    const auto curveAt = [&curve] (int i) { return curve[static_cast<size_t> (i)]; };
 
-    for (int c = 0; runs.size < kMaxRuns && c < bandCount; ++c)
+    for (int band = 0; runs.size < kMaxRuns && band < bandCount; ++band)
     {
-        if (v (c) < t2)
+        if (curveAt (band) < t2)
             continue;
 
         // A run bridges grade-1 bands within gap bands of its last strong band.
-        int last = c, peak = c;
+        int last = band, peak = band;
 
-        for (int j = c + 1; j < bandCount; ++j)
+        for (int j = band + 1; j < bandCount; ++j)
         {
-            if (v (j) >= t2)
+            if (curveAt (j) >= t2)
             {
                 last = j;
 
-                if (v (j) > v (peak))
+                if (curveAt (j) > curveAt (peak))
                     peak = j;
             }
-            else if (j - last > gap || v (j) < t1)
+            else if (j - last > gap || curveAt (j) < t1)
             {
                 break;
             }
@@ -114,39 +114,39 @@ void AnalysisEngine::findRuns (int a, int b, RunList& runs) const noexcept
 
         auto& entry = runs.entries[static_cast<size_t> (runs.size++)];
         entry = FlaggedBand {};
-        entry.firstBand = c;
+        entry.firstBand = band;
         entry.lastBand = last;
         entry.peakBand = peak;
-        entry.lowHz = bandLowHz[static_cast<size_t> (c)];
+        entry.lowHz = bandLowHz[static_cast<size_t> (band)];
         entry.highHz = bandHighHz[static_cast<size_t> (last)];
         entry.peakHz = bandCentreHz[static_cast<size_t> (peak)];
-        entry.coverage = v (peak);
-        entry.grade = gradeFor (v (peak));
+        entry.coverage = curveAt (peak);
+        entry.grade = gradeFor (curveAt (peak));
 
-        const auto p = static_cast<size_t> (peak);
+        const auto peakRow = static_cast<size_t> (peak);
 
-        if (b < 0)
+        if (second < 0)
         {
-            entry.maskedSlot = a;
+            entry.maskedSlot = first;
             entry.maskerSlot = -1;
-            entry.coveredFraction = ratioOrZero (restCoveredSum[static_cast<size_t> (a)][p], restActiveSum[static_cast<size_t> (a)][p]);
+            entry.coveredFraction = ratioOrZero (restCoveredSum[static_cast<size_t> (first)][peakRow], restActiveSum[static_cast<size_t> (first)][peakRow]);
         }
         else
         {
-            const auto d = coverage (a, b, peak) - coverage (b, a, peak);
-            const auto masked = d >= 0.0f ? a : b;
-            const auto masker = d >= 0.0f ? b : a;
+            const auto lean = coverage (first, second, peak) - coverage (second, first, peak);
+            const auto masked = lean >= 0.0f ? first : second;
+            const auto masker = lean >= 0.0f ? second : first;
             const auto loudest = loudestBand (masker);
             const auto index = pairIndex (masked, masker, peak);
 
             entry.maskedSlot = masked;
             entry.maskerSlot = masker;
-            entry.sameLevel = std::abs (d) < sameLevelDifference;
-            entry.maskerSide = static_cast<int8_t> (loudest > last ? -1 : (loudest < c ? 1 : 0));
+            entry.sameLevel = std::abs (lean) < sameLevelDifference;
+            entry.maskerSide = static_cast<int8_t> (loudest > last ? -1 : (loudest < band ? 1 : 0));
             entry.coveredFraction = ratioOrZero (pairCoveredSum[index], pairActiveSum[index]);
         }
 
-        c = last;
+        band = last;
     }
 }
 

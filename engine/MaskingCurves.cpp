@@ -45,13 +45,13 @@ float spreadWeight (int spreadMode, float maskedCentreHz, float maskerCentreHz) 
     if (spreadMode == spreadOff)
         return maskedCentreHz == maskerCentreHz ? 1.0f : 0.0f;
 
-    const auto u = erbRate (maskedCentreHz) - erbRate (maskerCentreHz);
-    const auto v = std::max (std::abs (u) - 0.5f, 0.0f);
+    const auto erbDistance = erbRate (maskedCentreHz) - erbRate (maskerCentreHz);
+    const auto beyondHalfErb = std::max (std::abs (erbDistance) - 0.5f, 0.0f);
 
     // A masker below the masked band spreads upwards with the shallower slope.
-    const auto dbPerErb = u > 0.0f ? (spreadMode == spreadWide ? 6.0f : 10.0f)
+    const auto dbPerErb = erbDistance > 0.0f ? (spreadMode == spreadWide ? 6.0f : 10.0f)
                                    : (spreadMode == spreadWide ? 14.0f : 18.0f);
-    const auto attenuationDb = dbPerErb * v;
+    const auto attenuationDb = dbPerErb * beyondHalfErb;
     return attenuationDb < 40.0f ? std::pow (10.0f, -attenuationDb / 10.0f) : 0.0f;
 }
 

@@ -59,13 +59,13 @@ void coverageRow (const float* TSL_RESTRICT covered, const float* TSL_RESTRICT a
     total less the track's own. */
 void accumulateRest (float* TSL_RESTRICT covered, float* TSL_RESTRICT active, const float* TSL_RESTRICT total,
                      const float* TSL_RESTRICT own, const float* TSL_RESTRICT ownDb, const float* TSL_RESTRICT playing,
-                     size_t bands, float g, float floorDb) noexcept
+                     size_t bands, float retain, float floorDb) noexcept
 {
     for (size_t i = 0; i < bands; ++i)
     {
         const auto otherDb = powerToDb (std::max (total[i] - own[i], 0.0f));
-        covered[i] = g * covered[i] + playing[i] * cover (otherDb, ownDb[i], floorDb);
-        active[i] = g * active[i] + playing[i];
+        covered[i] = retain * covered[i] + playing[i] * cover (otherDb, ownDb[i], floorDb);
+        active[i] = retain * active[i] + playing[i];
     }
 }
 
@@ -75,34 +75,34 @@ TSL_INLINE void accumulatePairBody (float* TSL_RESTRICT coveredAB, float* TSL_RE
                                     float* TSL_RESTRICT coveredBA, float* TSL_RESTRICT activeBA,
                                     const float* TSL_RESTRICT levelA, const float* TSL_RESTRICT levelB,
                                     const float* TSL_RESTRICT playingA, const float* TSL_RESTRICT playingB,
-                                    size_t bands, float g, float floorDb) noexcept
+                                    size_t bands, float retain, float floorDb) noexcept
 {
     for (size_t i = 0; i < bands; ++i)
     {
-        coveredAB[i] = g * coveredAB[i] + playingA[i] * cover (levelB[i], levelA[i], floorDb);
-        activeAB[i] = g * activeAB[i] + playingA[i];
-        coveredBA[i] = g * coveredBA[i] + playingB[i] * cover (levelA[i], levelB[i], floorDb);
-        activeBA[i] = g * activeBA[i] + playingB[i];
+        coveredAB[i] = retain * coveredAB[i] + playingA[i] * cover (levelB[i], levelA[i], floorDb);
+        activeAB[i] = retain * activeAB[i] + playingA[i];
+        coveredBA[i] = retain * coveredBA[i] + playingB[i] * cover (levelA[i], levelB[i], floorDb);
+        activeBA[i] = retain * activeBA[i] + playingB[i];
     }
 }
 
 #if TSL_AVX2_PATH
 TSL_TARGET_AVX2 void accumulatePairAvx2 (float* coveredAB, float* activeAB, float* coveredBA, float* activeBA, const float* levelA, const float* levelB,
-                                         const float* playingA, const float* playingB, size_t bands, float g, float floorDb) noexcept
+                                         const float* playingA, const float* playingB, size_t bands, float retain, float floorDb) noexcept
 {
-    accumulatePairBody (coveredAB, activeAB, coveredBA, activeBA, levelA, levelB, playingA, playingB, bands, g, floorDb);
+    accumulatePairBody (coveredAB, activeAB, coveredBA, activeBA, levelA, levelB, playingA, playingB, bands, retain, floorDb);
 }
 #endif
 
 /** The pairs' loop is the step's largest outside the transforms at many taps. */
 void accumulatePair (float* coveredAB, float* activeAB, float* coveredBA, float* activeBA, const float* levelA, const float* levelB,
-                     const float* playingA, const float* playingB, size_t bands, float g, float floorDb) noexcept
+                     const float* playingA, const float* playingB, size_t bands, float retain, float floorDb) noexcept
 {
 #if TSL_AVX2_PATH
     if (cpuHasAvx2())
-        return accumulatePairAvx2 (coveredAB, activeAB, coveredBA, activeBA, levelA, levelB, playingA, playingB, bands, g, floorDb);
+        return accumulatePairAvx2 (coveredAB, activeAB, coveredBA, activeBA, levelA, levelB, playingA, playingB, bands, retain, floorDb);
 #endif
-    accumulatePairBody (coveredAB, activeAB, coveredBA, activeBA, levelA, levelB, playingA, playingB, bands, g, floorDb);
+    accumulatePairBody (coveredAB, activeAB, coveredBA, activeBA, levelA, levelB, playingA, playingB, bands, retain, floorDb);
 }
 } // namespace
 
@@ -123,16 +123,16 @@ void AnalysisEngine::spreadExcitation (const float* power, size_t n, float decay
 
         for (auto j = static_cast<size_t> (spreadGroupFirst[group]); j <= static_cast<size_t> (spreadGroupLast[group]); ++j, ++column)
         {
-            const auto p = Vector::expand (power[j]);
+            const auto level = Vector::expand (power[j]);
 
-            for (size_t v = 0; v < vectors; ++v)
-                sum[v] += Vector::fromRawArray (column->weight + v * Vector::SIMDNumElements) * p;
+            for (size_t lane = 0; lane < vectors; ++lane)
+                sum[lane] += Vector::fromRawArray (column->weight + lane * Vector::SIMDNumElements) * level;
         }
 
         alignas (32) float sums[lanes];
 
-        for (size_t v = 0; v < vectors; ++v)
-            sum[v].copyToRawArray (sums + v * Vector::SIMDNumElements);
+        for (size_t lane = 0; lane < vectors; ++lane)
+            sum[lane].copyToRawArray (sums + lane * Vector::SIMDNumElements);
 
         for (size_t lane = 0; lane < lanes && i0 + lane < n; ++lane)
             exc[i0 + lane] = std::max (decay * exc[i0 + lane], sums[lane]);
@@ -164,10 +164,9 @@ void AnalysisEngine::assess() noexcept
         return;
 
     const auto n = static_cast<size_t> (bandCount);
-    const auto t = hopSeconds;
-    const auto decay = std::exp (-t / excitationReleaseSeconds);
+    const auto decay = std::exp (-hopSeconds / excitationReleaseSeconds);
     const auto integ = std::clamp (settings.integIndex, 0, holdIndex);
-    const auto g = integ == holdIndex ? 1.0f : std::exp (-t / integrationSeconds[integ]);
+    const auto retain = integ == holdIndex ? 1.0f : std::exp (-hopSeconds / integrationSeconds[integ]);
     const auto floorDb = settings.floorDb;
     const auto depth = settings.depthDb;
     const auto divisor = std::max (depth - 6.0f, 3.0f);
@@ -177,14 +176,14 @@ void AnalysisEngine::assess() noexcept
 
     totalExcitation.fill (0.0f);
 
-    for (int s = 0; s < kNumSlots; ++s)
+    for (int index = 0; index < kNumSlots; ++index)
     {
-        const auto slot = static_cast<size_t> (s);
+        const auto slot = static_cast<size_t> (index);
 
         if (! analysedNow[slot])
         {
             if (analysedBefore[slot])
-                resetSlot (s);
+                resetSlot (index);
 
             continue;
         }
@@ -205,8 +204,8 @@ void AnalysisEngine::assess() noexcept
         for (size_t i = 0; i < n; ++i)
             loudest = std::max (loudest, weightedDb[slot][i]);
 
-        updateTrace (s);
-        peakWeightedDb[slot] = std::max (peakWeightedDb[slot] - peakFallDbPerSecond * t, loudest);
+        updateTrace (index);
+        peakWeightedDb[slot] = std::max (peakWeightedDb[slot] - peakFallDbPerSecond * hopSeconds, loudest);
 
         // A band plays fully from 6 dB under the track's peak, not at all from depth dB under.
         const auto silentBelowDb = peakWeightedDb[slot] - depth;
@@ -217,31 +216,31 @@ void AnalysisEngine::assess() noexcept
             const auto level = clampToUnit ((weightedDb[slot][i] - silentBelowDb) / divisor);
             const auto playing = excitationDb[slot][i] < floorDb ? 0.0f : level;
             activity[slot][i] = playing;
-            heldActivity[slot][i] = std::max (g * heldActivity[slot][i], playing);
+            heldActivity[slot][i] = std::max (retain * heldActivity[slot][i], playing);
         }
     }
 
-    for (int a = 0; a < kNumSlots; ++a)
+    for (int first = 0; first < kNumSlots; ++first)
     {
-        const auto sa = static_cast<size_t> (a);
+        const auto firstRow = static_cast<size_t> (first);
 
-        if (! analysedNow[sa])
+        if (! analysedNow[firstRow])
             continue;
 
-        accumulateRest (restCoveredSum[sa].data(), restActiveSum[sa].data(), totalExcitation.data(),
-                        excitation[sa].data(), excitationDb[sa].data(), activity[sa].data(), n, g, floorDb);
+        accumulateRest (restCoveredSum[firstRow].data(), restActiveSum[firstRow].data(), totalExcitation.data(),
+                        excitation[firstRow].data(), excitationDb[firstRow].data(), activity[firstRow].data(), n, retain, floorDb);
 
-        for (int b = a + 1; b < kNumSlots; ++b)
+        for (int second = first + 1; second < kNumSlots; ++second)
         {
-            const auto sb = static_cast<size_t> (b);
+            const auto secondRow = static_cast<size_t> (second);
 
-            if (! analysedNow[sb])
+            if (! analysedNow[secondRow])
                 continue;
 
-            accumulatePair (pairCoveredSum.data() + pairIndex (a, b, 0), pairActiveSum.data() + pairIndex (a, b, 0),
-                            pairCoveredSum.data() + pairIndex (b, a, 0), pairActiveSum.data() + pairIndex (b, a, 0),
-                            excitationDb[sa].data(), excitationDb[sb].data(), activity[sa].data(), activity[sb].data(),
-                            n, g, floorDb);
+            accumulatePair (pairCoveredSum.data() + pairIndex (first, second, 0), pairActiveSum.data() + pairIndex (first, second, 0),
+                            pairCoveredSum.data() + pairIndex (second, first, 0), pairActiveSum.data() + pairIndex (second, first, 0),
+                            excitationDb[firstRow].data(), excitationDb[secondRow].data(), activity[firstRow].data(), activity[secondRow].data(),
+                            n, retain, floorDb);
         }
     }
 
@@ -263,13 +262,13 @@ void AnalysisEngine::resetSlot (int slot) noexcept
     if (slot < 0 || slot >= kNumSlots || bandCount == 0)
         return;
 
-    const auto s = static_cast<size_t> (slot);
+    const auto row = static_cast<size_t> (slot);
 
     for (auto* rows : { &bandPower, &widePower, &excitation, &activity, &heldActivity, &tracePower, &restCoveredSum, &restActiveSum })
-        (*rows)[s].fill (0.0f);
+        (*rows)[row].fill (0.0f);
 
     for (auto* rows : { &excitationDb, &weightedDb, &traceDb })
-        (*rows)[s].fill (silenceDb);
+        (*rows)[row].fill (silenceDb);
 
     for (int partner = 0; partner < kNumSlots; ++partner)
     {
@@ -279,14 +278,14 @@ void AnalysisEngine::resetSlot (int slot) noexcept
         std::fill_n (pairActiveSum.begin() + static_cast<std::ptrdiff_t> (pairIndex (partner, slot, 0)), kMaxBands, 0.0f);
     }
 
-    peakWeightedDb[s] = silenceDb;
+    peakWeightedDb[row] = silenceDb;
 }
 
-float AnalysisEngine::coverageAgainstRest (int a, int band) const noexcept
+float AnalysisEngine::coverageAgainstRest (int masked, int band) const noexcept
 {
-    const auto s = static_cast<size_t> (a);
+    const auto row = static_cast<size_t> (masked);
     const auto i = static_cast<size_t> (band);
-    return coverageOf (restCoveredSum[s][i], restActiveSum[s][i], heldActivity[s][i], weightFactor[i], hopSeconds);
+    return coverageOf (restCoveredSum[row][i], restActiveSum[row][i], heldActivity[row][i], weightFactor[i], hopSeconds);
 }
 
 float AnalysisEngine::coverage (int masked, int masker, int band) const noexcept
@@ -298,17 +297,17 @@ float AnalysisEngine::coverage (int masked, int masker, int band) const noexcept
 
 void AnalysisEngine::coverageCurve (int masked, int masker, float* out) const noexcept
 {
-    const auto s = static_cast<size_t> (masked);
-    const auto* covered = masker < 0 ? restCoveredSum[s].data() : pairCoveredSum.data() + pairIndex (masked, masker, 0);
-    const auto* active = masker < 0 ? restActiveSum[s].data() : pairActiveSum.data() + pairIndex (masked, masker, 0);
-    coverageRow (covered, active, heldActivity[s].data(), weightFactor.data(), hopSeconds, static_cast<size_t> (bandCount), out);
+    const auto row = static_cast<size_t> (masked);
+    const auto* covered = masker < 0 ? restCoveredSum[row].data() : pairCoveredSum.data() + pairIndex (masked, masker, 0);
+    const auto* active = masker < 0 ? restActiveSum[row].data() : pairActiveSum.data() + pairIndex (masked, masker, 0);
+    coverageRow (covered, active, heldActivity[row].data(), weightFactor.data(), hopSeconds, static_cast<size_t> (bandCount), out);
 }
 
-float AnalysisEngine::pairWorst (int a, int b) const noexcept
+float AnalysisEngine::pairWorst (int first, int second) const noexcept
 {
     BandRow ab, ba;
-    coverageCurve (a, b, ab.data());
-    coverageCurve (b, a, ba.data());
+    coverageCurve (first, second, ab.data());
+    coverageCurve (second, first, ba.data());
     float worst = 0.0f;
 
     for (size_t i = 0; i < static_cast<size_t> (bandCount); ++i)
@@ -349,9 +348,9 @@ void AnalysisEngine::restLevelsDb (int focusSlot, float* out) const noexcept
     {
         float sum = 0.0f;
 
-        for (int s = 0; s < kNumSlots; ++s)
-            if (s != focusSlot && analysedBefore[static_cast<size_t> (s)])
-                sum += tracePower[static_cast<size_t> (s)][i];
+        for (int index = 0; index < kNumSlots; ++index)
+            if (index != focusSlot && analysedBefore[static_cast<size_t> (index)])
+                sum += tracePower[static_cast<size_t> (index)][i];
 
         out[i] = powerToDb (sum);
     }

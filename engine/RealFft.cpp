@@ -38,13 +38,13 @@ RealFft::RealFft (int size, bool measure) : n (size)
     {
         const std::lock_guard<std::recursive_mutex> guard (FftPlanner::lock());
         measurementsSeen = FftPlanner::measuredCount();
-        auto* p = planFromWisdom (n, in, out);
-        measured = p != nullptr;
+        auto* wisdomPlan = planFromWisdom (n, in, out);
+        measured = wisdomPlan != nullptr;
 
-        if (p == nullptr)
-            p = fftwf_plan_dft_r2c_1d (n, in, reinterpret_cast<fftwf_complex*> (out), FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+        if (wisdomPlan == nullptr)
+            wisdomPlan = fftwf_plan_dft_r2c_1d (n, in, reinterpret_cast<fftwf_complex*> (out), FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
 
-        plan = p;
+        plan = wisdomPlan;
     }
 
     if (measure && ! measured)
@@ -78,10 +78,10 @@ bool RealFft::adoptMeasuredPlan() noexcept
 
     measurementsSeen = count;
 
-    if (auto* p = planFromWisdom (n, in, out))
+    if (auto* wisdomPlan = planFromWisdom (n, in, out))
     {
         fftwf_destroy_plan (static_cast<fftwf_plan> (plan));
-        plan = p;
+        plan = wisdomPlan;
         measured = true;
     }
 

@@ -21,12 +21,12 @@ void fillSnapshot (const AnalysisEngine& engine,
     copyBands (engine.bandHighHz, out.bandHighHz);
     copyBands (engine.ownTraceDb, out.ownLevelDb);
 
-    for (size_t s = 0; s < kSnapshotSlots; ++s)
+    for (size_t slot = 0; slot < kSnapshotSlots; ++slot)
     {
-        out.slotPresent[s] = engine.analysedNow[s];
+        out.slotPresent[slot] = engine.analysedNow[slot];
 
-        if (out.slotPresent[s])
-            copyBands (engine.traceDb[s], out.slotLevelDb[s]);
+        if (out.slotPresent[slot])
+            copyBands (engine.traceDb[slot], out.slotLevelDb[slot]);
     }
 
     const auto isPresent = [&out] (int slot) { return slot >= 0 && slot < kSnapshotSlots && out.slotPresent[static_cast<size_t> (slot)]; };
@@ -39,18 +39,18 @@ void fillSnapshot (const AnalysisEngine& engine,
     for (int i = 0; i < out.tickedCount; ++i)
         for (int j = i + 1; j < out.tickedCount; ++j)
         {
-            const auto a = out.tickedSlots[static_cast<size_t> (i)];
-            const auto b = out.tickedSlots[static_cast<size_t> (j)];
+            const auto slotA = out.tickedSlots[static_cast<size_t> (i)];
+            const auto slotB = out.tickedSlots[static_cast<size_t> (j)];
 
-            if (! isPresent (a) || ! isPresent (b))
+            if (! isPresent (slotA) || ! isPresent (slotB))
                 continue;
 
             auto& pair = out.pairs[static_cast<size_t> (out.pairCount++)];
-            pair.slotA = a;
-            pair.slotB = b;
+            pair.slotA = slotA;
+            pair.slotB = slotB;
 
-            engine.coverageCurve (a, b, pair.coverageAB.data());
-            engine.coverageCurve (b, a, pair.coverageBA.data());
+            engine.coverageCurve (slotA, slotB, pair.coverageAB.data());
+            engine.coverageCurve (slotB, slotA, pair.coverageBA.data());
         }
 
     out.focusOn = focusOn;

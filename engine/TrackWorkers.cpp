@@ -9,8 +9,8 @@ namespace tsl
 
 TrackWorkers::TrackWorkers (int count)
 {
-    for (int w = 1; w < std::max (1, count); ++w)
-        threads.emplace_back ([this, w] { work (w); });
+    for (int worker = 1; worker < std::max (1, count); ++worker)
+        threads.emplace_back ([this, worker] { work (worker); });
 }
 
 TrackWorkers::~TrackWorkers()
@@ -22,8 +22,8 @@ TrackWorkers::~TrackWorkers()
 
     started.notify_all();
 
-    for (auto& t : threads)
-        t.join();
+    for (auto& thread : threads)
+        thread.join();
 }
 
 void TrackWorkers::run (int items, Call call, void* context)

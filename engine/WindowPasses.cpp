@@ -8,25 +8,25 @@ namespace tsl
 {
 namespace
 {
-TSL_INLINE void weightedBody (const float* TSL_RESTRICT l, const float* TSL_RESTRICT r, const float* TSL_RESTRICT w,
-                              float leftWeight, float rightWeight, int n, float* TSL_RESTRICT out) noexcept
+TSL_INLINE void weightedBody (const float* TSL_RESTRICT left, const float* TSL_RESTRICT right, const float* TSL_RESTRICT window,
+                              float leftWeight, float rightWeight, int length, float* TSL_RESTRICT out) noexcept
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = w[i] * (leftWeight * l[i] + rightWeight * r[i]);
+    for (int i = 0; i < length; ++i)
+        out[i] = window[i] * (leftWeight * left[i] + rightWeight * right[i]);
 }
 
-TSL_INLINE void midAndEnergiesBody (const float* TSL_RESTRICT l, const float* TSL_RESTRICT r, const float* TSL_RESTRICT w,
-                                    int n, float* TSL_RESTRICT out, float& midEnergy, float& sideEnergy) noexcept
+TSL_INLINE void midAndEnergiesBody (const float* TSL_RESTRICT left, const float* TSL_RESTRICT right, const float* TSL_RESTRICT window,
+                                    int length, float* TSL_RESTRICT out, float& midEnergy, float& sideEnergy) noexcept
 {
     float mid = 0.0f, side = 0.0f;
 
     TSL_SIMD_SUM (mid, side)
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < length; ++i)
     {
-        const auto a = l[i], b = r[i];
-        out[i] = w[i] * (0.5f * a + 0.5f * b);
-        mid += (a + b) * (a + b);
-        side += (a - b) * (a - b);
+        const auto leftSample = left[i], rightSample = right[i];
+        out[i] = window[i] * (0.5f * leftSample + 0.5f * rightSample);
+        mid += (leftSample + rightSample) * (leftSample + rightSample);
+        side += (leftSample - rightSample) * (leftSample - rightSample);
     }
 
     midEnergy = mid;
@@ -34,34 +34,34 @@ TSL_INLINE void midAndEnergiesBody (const float* TSL_RESTRICT l, const float* TS
 }
 
 #if TSL_AVX2_PATH
-TSL_TARGET_AVX2 void weightedAvx2 (const float* l, const float* r, const float* w, float lw, float rw, int n, float* out) noexcept
+TSL_TARGET_AVX2 void weightedAvx2 (const float* left, const float* right, const float* window, float leftWeight, float rightWeight, int length, float* out) noexcept
 {
-    weightedBody (l, r, w, lw, rw, n, out);
+    weightedBody (left, right, window, leftWeight, rightWeight, length, out);
 }
 
-TSL_TARGET_AVX2 void midAndEnergiesAvx2 (const float* l, const float* r, const float* w, int n, float* out, float& mid, float& side) noexcept
+TSL_TARGET_AVX2 void midAndEnergiesAvx2 (const float* left, const float* right, const float* window, int length, float* out, float& mid, float& side) noexcept
 {
-    midAndEnergiesBody (l, r, w, n, out, mid, side);
+    midAndEnergiesBody (left, right, window, length, out, mid, side);
 }
 #endif
 } // namespace
 
-void WindowPasses::weighted (const float* l, const float* r, const float* w, float leftWeight, float rightWeight, int n, float* out) noexcept
+void WindowPasses::weighted (const float* left, const float* right, const float* window, float leftWeight, float rightWeight, int length, float* out) noexcept
 {
 #if TSL_AVX2_PATH
     if (cpuHasAvx2())
-        return weightedAvx2 (l, r, w, leftWeight, rightWeight, n, out);
+        return weightedAvx2 (left, right, window, leftWeight, rightWeight, length, out);
 #endif
-    weightedBody (l, r, w, leftWeight, rightWeight, n, out);
+    weightedBody (left, right, window, leftWeight, rightWeight, length, out);
 }
 
-void WindowPasses::midAndEnergies (const float* l, const float* r, const float* w, int n, float* out, float& midEnergy, float& sideEnergy) noexcept
+void WindowPasses::midAndEnergies (const float* left, const float* right, const float* window, int length, float* out, float& midEnergy, float& sideEnergy) noexcept
 {
 #if TSL_AVX2_PATH
     if (cpuHasAvx2())
-        return midAndEnergiesAvx2 (l, r, w, n, out, midEnergy, sideEnergy);
+        return midAndEnergiesAvx2 (left, right, window, length, out, midEnergy, sideEnergy);
 #endif
-    midAndEnergiesBody (l, r, w, n, out, midEnergy, sideEnergy);
+    midAndEnergiesBody (left, right, window, length, out, midEnergy, sideEnergy);
 }
 
 } // namespace tsl

@@ -9,13 +9,13 @@ namespace tsl
     either way. */
 struct WindowPasses
 {
-    /** out[i] = w[i] × (leftWeight × l[i] + rightWeight × r[i]). */
-    static void weighted (const float* l, const float* r, const float* w, float leftWeight, float rightWeight, int n, float* out) noexcept;
+    /** out[i] = window[i] × (leftWeight × left[i] + rightWeight × right[i]). */
+    static void weighted (const float* left, const float* right, const float* window, float leftWeight, float rightWeight, int length, float* out) noexcept;
 
-    /** The mid window, w[i] × (l[i] + r[i]) / 2, and the energies of l + r and
-        l − r over the window's span, which tell whether the side is silent.
+    /** The mid window, window[i] × (left[i] + right[i]) / 2, and the energies of left + right and
+        left − right over the window's span, which tell whether the side is silent.
         The energies' summation order follows the lanes. */
-    static void midAndEnergies (const float* l, const float* r, const float* w, int n, float* out, float& midEnergy, float& sideEnergy) noexcept;
+    static void midAndEnergies (const float* left, const float* right, const float* window, int length, float* out, float& midEnergy, float& sideEnergy) noexcept;
 };
 
 } // namespace tsl

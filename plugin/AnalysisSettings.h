@@ -191,12 +191,12 @@ inline constexpr std::array<PrecisionPreset, 4> kPrecisionPresets { {
 /** settings with the five parameters of a precision preset (index clamped to 0..3) set. */
 inline tsl::EngineSettings withPrecision (tsl::EngineSettings settings, int preset) noexcept
 {
-    const auto& p = kPrecisionPresets[static_cast<std::size_t> (preset < 0 ? 0 : (preset > 3 ? 3 : preset))];
-    settings.resIndex = p.res;
-    settings.multiRes = p.multires;
-    settings.rateIndex = p.rate;
-    settings.bandsIndex = p.bands;
-    settings.windowType = p.window;
+    const auto& chosen = kPrecisionPresets[static_cast<std::size_t> (preset < 0 ? 0 : (preset > 3 ? 3 : preset))];
+    settings.resIndex = chosen.res;
+    settings.multiRes = chosen.multires;
+    settings.rateIndex = chosen.rate;
+    settings.bandsIndex = chosen.bands;
+    settings.windowType = chosen.window;
     return settings;
 }
 

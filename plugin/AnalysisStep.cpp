@@ -17,8 +17,8 @@ constexpr float kSampleRateToleranceHz = 1.0f;
 class LiveTaps : public tsl::StepSource
 {
 public:
-    LiveTaps (TapRegistry& r, const TapRingBuffer& own, std::vector<float>& l, std::vector<float>& rt, double rateIn, uint32_t nowIn)
-        : registry (r), ownRing (own), left (l), right (rt), rate (rateIn), nowMs (nowIn)
+    LiveTaps (TapRegistry& registryIn, const TapRingBuffer& own, std::vector<float>& leftIn, std::vector<float>& rightIn, double rateIn, uint32_t nowIn)
+        : registry (registryIn), ownRing (own), left (leftIn), right (rightIn), rate (rateIn), nowMs (nowIn)
     {
     }
 

@@ -28,33 +28,33 @@ void TessaloomProcessor::addAuditionSource (AuditionList& list, int index, uint3
 
     const auto& slot = registry.slot (index);
     auto* ring = slot.ring.load (std::memory_order_acquire);
-    const auto s = static_cast<size_t> (index);
+    const auto slotNumber = static_cast<size_t> (index);
 
     // Skipping the analysis does not matter here; being fed does.
     if (! slot.active.load (std::memory_order_acquire) || ring == nullptr
         || nowMs - slot.heartbeatMs.load (std::memory_order_relaxed) >= TapRegistry::kLiveMs
         || std::abs (slot.sampleRate.load (std::memory_order_relaxed) - static_cast<float> (rate)) > 1.0f)
     {
-        auditionPlaying[s] = false;
+        auditionPlaying[slotNumber] = false;
         return;
     }
 
     const auto written = ring->getWriteCount();
-    const auto n = static_cast<uint64_t> (numSamples);
-    auto& cursor = auditionCursor[s];
+    const auto blockLength = static_cast<uint64_t> (numSamples);
+    auto& cursor = auditionCursor[slotNumber];
 
     // Start (or start again) one block behind the writer.
-    if (! auditionPlaying[s] || written < cursor || written - cursor >= 2 * n)
+    if (! auditionPlaying[slotNumber] || written < cursor || written - cursor >= 2 * blockLength)
     {
-        cursor = written < n ? 0 : written - n;
-        auditionPlaying[s] = true;
+        cursor = written < blockLength ? 0 : written - blockLength;
+        auditionPlaying[slotNumber] = true;
     }
 
-    if (written - cursor < n)
+    if (written - cursor < blockLength)
         return;
 
     list.entries[static_cast<size_t> (list.size++)] = { index, std::pow (10.0f, slot.trimDb.load (std::memory_order_relaxed) * 0.05f), cursor };
-    cursor += n;
+    cursor += blockLength;
 }
 
 void TessaloomProcessor::renderAudition (float* left, float* right, int numSamples, bool held) noexcept
@@ -127,34 +127,34 @@ void TessaloomProcessor::renderAudition (float* left, float* right, int numSampl
 
     for (int offset = 0; offset < numSamples; offset += kAuditionChunk)
     {
-        const auto m = std::min (kAuditionChunk, numSamples - offset);
-        std::fill_n (mixLeft.begin(), m, 0.0f);
-        std::fill_n (mixRight.begin(), m, 0.0f);
+        const auto chunk = std::min (kAuditionChunk, numSamples - offset);
+        std::fill_n (mixLeft.begin(), chunk, 0.0f);
+        std::fill_n (mixRight.begin(), chunk, 0.0f);
 
-        for (int e = 0; e < list.size; ++e)
+        for (int entry = 0; entry < list.size; ++entry)
         {
-            const auto& source = list.entries[static_cast<size_t> (e)];
+            const auto& source = list.entries[static_cast<size_t> (entry)];
             const auto* ring = registry.slot (source.slot).ring.load (std::memory_order_acquire);
 
             // A chunk overwritten before or during the copy is left out, never played torn.
-            if (! ring->readAt (source.start + static_cast<uint64_t> (offset), m, tempLeft.data(), tempRight.data()))
+            if (! ring->readAt (source.start + static_cast<uint64_t> (offset), chunk, tempLeft.data(), tempRight.data()))
                 continue;
 
-            juce::FloatVectorOperations::addWithMultiply (mixLeft.data(), tempLeft.data(), source.gain, m);
-            juce::FloatVectorOperations::addWithMultiply (mixRight.data(), tempRight.data(), source.gain, m);
+            juce::FloatVectorOperations::addWithMultiply (mixLeft.data(), tempLeft.data(), source.gain, chunk);
+            juce::FloatVectorOperations::addWithMultiply (mixRight.data(), tempRight.data(), source.gain, chunk);
         }
 
         if (filterOn)
             for (auto& section : bandFilter)
             {
-                section.process (mixLeft.data(), m, 0);
-                section.process (mixRight.data(), m, 1);
+                section.process (mixLeft.data(), chunk, 0);
+                section.process (mixRight.data(), chunk, 1);
             }
 
         auto* outLeft = left + offset;
         auto* outRight = right != nullptr ? right + offset : nullptr;
 
-        for (int i = 0; i < m; ++i)
+        for (int i = 0; i < chunk; ++i)
         {
             auditionFade = std::clamp (auditionFade + step, 0.0f, 1.0f);
 

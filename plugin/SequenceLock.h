@@ -24,7 +24,7 @@ public:
     class ScopedWrite
     {
     public:
-        explicit ScopedWrite (SequenceLock& l) : owner (l), writers (l.writers) { ++owner.version; }
+        explicit ScopedWrite (SequenceLock& lock) : owner (lock), writers (lock.writers) { ++owner.version; }
         ~ScopedWrite() { ++owner.version; }
 
     private:

@@ -15,8 +15,8 @@ TapRegistry::~TapRegistry() = default;
 
 bool TapRegistry::uidIsTaken (uint64_t uid) const noexcept
 {
-    for (const auto& s : slots)
-        if (s.active.load (std::memory_order_acquire) && s.ownerUid.load (std::memory_order_acquire) == uid)
+    for (const auto& entry : slots)
+        if (entry.active.load (std::memory_order_acquire) && entry.ownerUid.load (std::memory_order_acquire) == uid)
             return true;
 
     return false;
@@ -37,9 +37,9 @@ int TapRegistry::claim (uint64_t& uid)
 
     for (int index = 0; index < kNumSlots; ++index)
     {
-        auto& s = slot (index);
+        auto& entry = slot (index);
 
-        if (s.active.load (std::memory_order_acquire))
+        if (entry.active.load (std::memory_order_acquire))
             continue;
 
         auto& ring = rings[static_cast<size_t> (index)];
@@ -47,19 +47,19 @@ int TapRegistry::claim (uint64_t& uid)
         if (ring == nullptr)
             ring = std::make_unique<TapRingBuffer>();
 
-        s.firstFrame.store (ring->getWriteCount(), std::memory_order_relaxed);
-        s.ring.store (ring.get(), std::memory_order_release);
-        s.ownerUid.store (uid, std::memory_order_release);
-        s.trimDb.store (0.0f, std::memory_order_relaxed);
-        s.pendingTrim.store (std::numeric_limits<float>::quiet_NaN(), std::memory_order_relaxed);
-        s.meterLevel.store (0.0f, std::memory_order_relaxed);
-        s.skip.store (false, std::memory_order_relaxed);
+        entry.firstFrame.store (ring->getWriteCount(), std::memory_order_relaxed);
+        entry.ring.store (ring.get(), std::memory_order_release);
+        entry.ownerUid.store (uid, std::memory_order_release);
+        entry.trimDb.store (0.0f, std::memory_order_relaxed);
+        entry.pendingTrim.store (std::numeric_limits<float>::quiet_NaN(), std::memory_order_relaxed);
+        entry.meterLevel.store (0.0f, std::memory_order_relaxed);
+        entry.skip.store (false, std::memory_order_relaxed);
         // The heartbeat starts 10 s old so a slot is not live before its first block, and the
         // last read a second old so that a new owner is not shown linked by its predecessor's analyzer.
         const auto now = nowMs();
-        s.heartbeatMs.store (now - kClaimHeartbeatAgeMs, std::memory_order_relaxed);
-        s.lastReadMs.store (now - kLinkedMs, std::memory_order_relaxed);
-        s.active.store (true, std::memory_order_release);
+        entry.heartbeatMs.store (now - kClaimHeartbeatAgeMs, std::memory_order_relaxed);
+        entry.lastReadMs.store (now - kLinkedMs, std::memory_order_relaxed);
+        entry.active.store (true, std::memory_order_release);
         return index;
     }
 
@@ -72,32 +72,32 @@ void TapRegistry::release (int index)
         return;
 
     const std::lock_guard<std::mutex> guard (lock);
-    auto& s = slot (index);
-    s.active.store (false, std::memory_order_release);
-    s.ownerUid.store (0, std::memory_order_release);
+    auto& entry = slot (index);
+    entry.active.store (false, std::memory_order_release);
+    entry.ownerUid.store (0, std::memory_order_release);
 }
 
 void TapRegistry::setName (int index, const juce::String& name)
 {
-    auto& s = slot (index);
-    const juce::SpinLock::ScopedLockType guard (s.nameLock);
-    s.name = name;
+    auto& entry = slot (index);
+    const juce::SpinLock::ScopedLockType guard (entry.nameLock);
+    entry.name = name;
 }
 
 juce::String TapRegistry::getName (int index) const
 {
-    auto& s = slot (index);
-    const juce::SpinLock::ScopedLockType guard (s.nameLock);
-    return s.name;
+    auto& entry = slot (index);
+    const juce::SpinLock::ScopedLockType guard (entry.nameLock);
+    return entry.name;
 }
 
 bool TapRegistry::isLive (int index, uint32_t nowMs) const noexcept
 {
-    const auto& s = slot (index);
-    return s.active.load (std::memory_order_acquire)
-        && s.ring.load (std::memory_order_acquire) != nullptr
-        && nowMs - s.heartbeatMs.load (std::memory_order_relaxed) < kLiveMs
-        && ! s.skip.load (std::memory_order_relaxed);
+    const auto& entry = slot (index);
+    return entry.active.load (std::memory_order_acquire)
+        && entry.ring.load (std::memory_order_acquire) != nullptr
+        && nowMs - entry.heartbeatMs.load (std::memory_order_relaxed) < kLiveMs
+        && ! entry.skip.load (std::memory_order_relaxed);
 }
 
 uint32_t TapRegistry::systemClock() noexcept
@@ -105,8 +105,8 @@ uint32_t TapRegistry::systemClock() noexcept
     return juce::Time::getMillisecondCounter();
 }
 
-TapRegistry::ScopedClock::ScopedClock (TapRegistry& r, Clock c) noexcept
-    : registry (r), previous (r.clock.exchange (c, std::memory_order_acq_rel))
+TapRegistry::ScopedClock::ScopedClock (TapRegistry& registryToClock, Clock clockToUse) noexcept
+    : registry (registryToClock), previous (registryToClock.clock.exchange (clockToUse, std::memory_order_acq_rel))
 {
 }
 

@@ -11,18 +11,18 @@ ChoiceWindow::ChoiceWindow() = default;
 
 void ChoiceWindow::paint (juce::Graphics& g)
 {
-    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    const auto width = static_cast<float> (getWidth()), height = static_cast<float> (getHeight());
 
     if (auto* bound = getParameter())
     {
         g.setColour (palette::lcdInk);
         g.setFont (makePanelFont ("Medium", 11.6f));
-        g.drawText (bound->getCurrentValueAsText(), juce::Rectangle<float> (7.0f, 0.0f, juce::jmax (juce::jmax (w - 7.0f, 0.0f) - 16.0f, 0.0f), h),
+        g.drawText (bound->getCurrentValueAsText(), juce::Rectangle<float> (7.0f, 0.0f, juce::jmax (juce::jmax (width - 7.0f, 0.0f) - 16.0f, 0.0f), height),
                     juce::Justification::centredLeft, false);
     }
 
     juce::Path mark;
-    mark.addTriangle (w - 12.7f, h / 2 - 1.3f, w - 6.3f, h / 2 - 1.3f, w - 9.5f, h / 2 + 2.9f);
+    mark.addTriangle (width - 12.7f, height / 2 - 1.3f, width - 6.3f, height / 2 - 1.3f, width - 9.5f, height / 2 + 2.9f);
     g.setColour (palette::sage);
     g.fillPath (mark);
 }

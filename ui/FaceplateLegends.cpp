@@ -11,11 +11,11 @@ namespace tsl::ui
 {
 namespace
 {
-/** The point at radius q from the centre, at degrees clockwise from twelve o'clock. */
-juce::Point<float> polar (layout::Point centre, float q, float degrees)
+/** The point at radius from the centre, at degrees clockwise from twelve o'clock. */
+juce::Point<float> polar (layout::Point centre, float radius, float degrees)
 {
-    const float a = juce::degreesToRadians (degrees);
-    return { centre.x + q * std::sin (a), centre.y - q * std::cos (a) };
+    const float radians = juce::degreesToRadians (degrees);
+    return { centre.x + radius * std::sin (radians), centre.y - radius * std::cos (radians) };
 }
 
 void smallLegend (juce::Graphics& g, const char* text, float x, float y)
@@ -34,20 +34,20 @@ void centredLegend (juce::Graphics& g, const char* text, float x, float y, float
 
 void controlLegends (juce::Graphics& g, const ControlSpec& control)
 {
-    const auto c = control.centre;
+    const auto centre = control.centre;
     const auto labels = juce::StringArray::fromTokens (control.positionLabels, "|", "");
     const juce::String legend (control.legend);
     g.setColour (palette::legendInk);
 
     if (control.kind == ControlKind::largeKnob || control.kind == ControlKind::smallKnob)
     {
-        const float r = control.kind == ControlKind::largeKnob ? 30.0f : 23.0f;
+        const float radius = control.kind == ControlKind::largeKnob ? 30.0f : 23.0f;
 
         for (int i = 0; i <= 10; ++i)
         {
             const float theta = -150.0f + 30.0f * static_cast<float> (i);
             const bool major = i == 0 || i == 5 || i == 10;
-            g.drawLine ({ polar (c, r + 4.0f, theta), polar (c, r + (major ? 9.5f : 7.0f), theta) }, major ? 1.3f : 0.9f);
+            g.drawLine ({ polar (centre, radius + 4.0f, theta), polar (centre, radius + (major ? 9.5f : 7.0f), theta) }, major ? 1.3f : 0.9f);
         }
 
         const bool trim = juce::String (control.key) == "trim";
@@ -57,55 +57,55 @@ void controlLegends (juce::Graphics& g, const ControlSpec& control)
             g.setFont (makePanelFont ("Medium", 9.2f));
             for (const auto& [text, theta] : { std::pair<const char*, float> { "-36", -150.0f }, { "-12", 0.0f }, { "0", 75.0f }, { "+12", 150.0f } })
             {
-                const auto p = polar (c, r + 19.0f, theta);
-                g.drawText (text, juce::Rectangle<float> (p.x - 16.0f, p.y - 6.0f, 32.0f, 12.0f), juce::Justification::centred, false);
+                const auto point = polar (centre, radius + 19.0f, theta);
+                g.drawText (text, juce::Rectangle<float> (point.x - 16.0f, point.y - 6.0f, 32.0f, 12.0f), juce::Justification::centred, false);
             }
         }
 
         g.setFont (makePanelFont ("Medium", 10.6f));
-        drawTrackedText (g, legend, { c.x - 80.0f, c.y + r + (trim ? 30.0f : 13.0f), 160.0f, 13.0f }, juce::Justification::centred, 0.1f);
+        drawTrackedText (g, legend, { centre.x - 80.0f, centre.y + radius + (trim ? 30.0f : 13.0f), 160.0f, 13.0f }, juce::Justification::centred, 0.1f);
         return;
     }
 
     if (control.kind == ControlKind::selector)
     {
-        const float r = 28.0f;
-        const int n = labels.size();
+        const float radius = 28.0f;
+        const int count = labels.size();
         const auto font = makePanelFont ("Medium", 9.2f);
         g.setFont (font);
 
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < count; ++i)
         {
             const float sweep = static_cast<float> (control.sweepDegrees);
-            const float theta = sweep * static_cast<float> (i) / static_cast<float> (std::max (n - 1, 1)) - sweep * 0.5f;
-            const auto dot = polar (c, r + 3.0f, theta);
+            const float theta = sweep * static_cast<float> (i) / static_cast<float> (std::max (count - 1, 1)) - sweep * 0.5f;
+            const auto dot = polar (centre, radius + 3.0f, theta);
             g.fillEllipse (juce::Rectangle<float> (2.6f, 2.6f).withCentre (dot));
 
             const float lw = measureTextWidth (font.withExtraKerningFactor (0.08f), labels[i]) + 2.0f;
-            const auto a = polar (c, r + 13.0f, theta);
-            const float s = std::sin (juce::degreesToRadians (theta));
-            drawTrackedText (g, labels[i], { a.x + (lw / 2.0f) * s - lw / 2.0f - 4.0f, a.y - 7.0f, lw + 8.0f, 12.0f }, juce::Justification::centred, 0.08f);
+            const auto labelCentre = polar (centre, radius + 13.0f, theta);
+            const float sine = std::sin (juce::degreesToRadians (theta));
+            drawTrackedText (g, labels[i], { labelCentre.x + (lw / 2.0f) * sine - lw / 2.0f - 4.0f, labelCentre.y - 7.0f, lw + 8.0f, 12.0f }, juce::Justification::centred, 0.08f);
         }
 
         g.setFont (makePanelFont ("Medium", 10.6f));
-        drawTrackedText (g, legend, { c.x - 80.0f, c.y + r + 8.0f, 160.0f, 13.0f }, juce::Justification::centred, 0.1f);
+        drawTrackedText (g, legend, { centre.x - 80.0f, centre.y + radius + 8.0f, 160.0f, 13.0f }, juce::Justification::centred, 0.1f);
         return;
     }
 
     // Toggles: the position labels beside the bat, from the top, then the legend under it.
-    const int n = labels.size();
+    const int count = labels.size();
     g.setFont (makePanelFont ("Medium", 9.2f));
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < count; ++i)
     {
-        const float y0 = n == 3 ? c.y - 14.0f + 14.0f * static_cast<float> (i) : c.y - 10.0f + 20.0f * static_cast<float> (i);
-        drawTrackedText (g, labels[i], { c.x + 17.0f, y0 - 6.0f, 70.0f, 12.0f }, juce::Justification::centredLeft, 0.08f);
+        const float y0 = count == 3 ? centre.y - 14.0f + 14.0f * static_cast<float> (i) : centre.y - 10.0f + 20.0f * static_cast<float> (i);
+        drawTrackedText (g, labels[i], { centre.x + 17.0f, y0 - 6.0f, 70.0f, 12.0f }, juce::Justification::centredLeft, 0.08f);
     }
 
     if (legend.isNotEmpty())
     {
         g.setFont (makePanelFont ("Medium", 10.6f));
-        drawTrackedText (g, legend, { c.x + (n > 0 ? 8.0f : 0.0f) - 80.0f, c.y + 29.0f, 160.0f, 13.0f }, juce::Justification::centred, 0.1f);
+        drawTrackedText (g, legend, { centre.x + (count > 0 ? 8.0f : 0.0f) - 80.0f, centre.y + 29.0f, 160.0f, 13.0f }, juce::Justification::centred, 0.1f);
     }
 }
 

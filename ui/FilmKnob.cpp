@@ -74,12 +74,12 @@ void FilmKnob::mouseDown (const juce::MouseEvent&)
 void FilmKnob::mouseDrag (const juce::MouseEvent& e)
 {
     const auto offset = e.position - e.mouseDownPosition;
-    const float d = 0.5f * static_cast<float> (juce::roundToInt (offset.x)) - static_cast<float> (juce::roundToInt (offset.y));
+    const float travel = 0.5f * static_cast<float> (juce::roundToInt (offset.x)) - static_cast<float> (juce::roundToInt (offset.y));
 
     if (stepped)
-        setStepIndex (dragStartIndex + static_cast<int> (std::round (d / 18.0f)));
+        setStepIndex (dragStartIndex + static_cast<int> (std::round (travel / 18.0f)));
     else
-        setNormalisedValue (dragStartValue + d / (e.mods.isShiftDown() ? 900.0f : 220.0f));
+        setNormalisedValue (dragStartValue + travel / (e.mods.isShiftDown() ? 900.0f : 220.0f));
 }
 
 void FilmKnob::mouseUp (const juce::MouseEvent&)

@@ -25,23 +25,23 @@ void HelpWindow::setText (const juce::String& newTitle, const juce::String& newS
 
 void HelpWindow::paint (juce::Graphics& g)
 {
-    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    const float d = juce::jmax (w - 20.0f, 0.0f);
-    const float e = juce::jmin (d, 128.0f);
-    const float f = juce::jmax (h - 8.0f, 0.0f);
-    const float t = juce::jmin (f, 17.0f);
+    const auto width = static_cast<float> (getWidth()), height = static_cast<float> (getHeight());
+    const float textWidth = juce::jmax (width - 20.0f, 0.0f);
+    const float titleWidth = juce::jmin (textWidth, 128.0f);
+    const float textHeight = juce::jmax (height - 8.0f, 0.0f);
+    const float titleHeight = juce::jmin (textHeight, 17.0f);
 
     g.setColour (palette::lcdInk);
     g.setFont (makePanelFont ("Bold", 11.6f));
-    drawTrackedText (g, title, { 10.0f, 4.0f, e, t }, juce::Justification::centredLeft, 0.06f);
+    drawTrackedText (g, title, { 10.0f, 4.0f, titleWidth, titleHeight }, juce::Justification::centredLeft, 0.06f);
 
     g.setColour (palette::glowOrange);
     g.setFont (makeMonoFont (10.6f));
-    g.drawText (subtitle, juce::Rectangle<float> (10.0f, t + 4.0f, e, juce::jmin (f - t, 16.0f)), juce::Justification::centredLeft, false);
+    g.drawText (subtitle, juce::Rectangle<float> (10.0f, titleHeight + 4.0f, titleWidth, juce::jmin (textHeight - titleHeight, 16.0f)), juce::Justification::centredLeft, false);
 
     g.setColour (palette::lcdInk.withAlpha (static_cast<juce::uint8> (219)));
     g.setFont (makePanelFont ("Medium", 11.0f));
-    g.drawFittedText (body, juce::roundToInt (e + 10.0f), 4, juce::roundToInt (d - e), juce::roundToInt (f),
+    g.drawFittedText (body, juce::roundToInt (titleWidth + 10.0f), 4, juce::roundToInt (textWidth - titleWidth), juce::roundToInt (textHeight),
                       juce::Justification::centredLeft, 3, 1.0f);
 }
 

@@ -12,7 +12,7 @@ namespace
 class LampState : public juce::AccessibilityTextValueInterface
 {
 public:
-    explicit LampState (Lamp& l) : lamp (l) {}
+    explicit LampState (Lamp& lampToRead) : lamp (lampToRead) {}
 
     bool isReadOnly() const override { return true; }
     juce::String getCurrentValueAsString() const override { return lamp.getLevel() > 0.5f ? "lit" : "dark"; }

@@ -177,9 +177,9 @@ void Panel::orderFocus()
             if (c == rows[static_cast<size_t> (row)].key.get() || c == rows[static_cast<size_t> (row)].strip.get())
                 return std::make_tuple (2, row, c == rows[static_cast<size_t> (row)].strip.get() ? 1 : 0);
 
-        for (size_t s = 0; s < layout::sectionFrames.size(); ++s)
-            if (toInt (layout::sectionFrames[s].bounds).contains (c->getBounds().getCentre()))
-                return std::make_tuple (3 + static_cast<int> (s), line, c->getX());
+        for (size_t section = 0; section < layout::sectionFrames.size(); ++section)
+            if (toInt (layout::sectionFrames[section].bounds).contains (c->getBounds().getCentre()))
+                return std::make_tuple (3 + static_cast<int> (section), line, c->getX());
 
         return std::make_tuple (3 + static_cast<int> (layout::sectionFrames.size()), line, c->getX());
     };

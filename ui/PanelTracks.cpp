@@ -92,19 +92,19 @@ void Panel::refreshRows()
 {
     int occupied = 0;
 
-    for (int s = 0; s < static_cast<int> (trackTable.size()) && occupied < layout::trackRows; ++s)
+    for (int slot = 0; slot < static_cast<int> (trackTable.size()) && occupied < layout::trackRows; ++slot)
     {
-        const auto& entry = trackTable[static_cast<size_t> (s)];
+        const auto& entry = trackTable[static_cast<size_t> (slot)];
 
         if (! entry.occupied)
             continue;
 
         auto& row = rows[static_cast<size_t> (occupied++)];
-        row.slot = s;
+        row.slot = slot;
         row.key->setImageBase (trackKeyBase (entry.colourIndex));
         row.key->setLit (entry.ownerUid != 0 && host.isTicked (entry.ownerUid));
         row.key->setWantsKeyboardFocus (true);
-        row.strip->show (s, entry, &host.pendingTrim (s));
+        row.strip->show (slot, entry, &host.pendingTrim (slot));
     }
 
     for (int r = occupied; r < layout::trackRows; ++r)

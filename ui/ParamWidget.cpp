@@ -115,8 +115,8 @@ int ParamWidget::stepIndex() const
     }
 
     if (readIndex)
-        if (const int r = readIndex(); r >= 0)
-            return juce::jmin (r, stepCount < 2 ? 0 : stepCount - 1);
+        if (const int index = readIndex(); index >= 0)
+            return juce::jmin (index, stepCount < 2 ? 0 : stepCount - 1);
 
     return 0;
 }

@@ -5,8 +5,8 @@
 namespace tsl::ui
 {
 
-TessaloomEditor::TessaloomEditor (TessaloomProcessor& p)
-    : juce::AudioProcessorEditor (p), host (p)
+TessaloomEditor::TessaloomEditor (TessaloomProcessor& processorToEdit)
+    : juce::AudioProcessorEditor (processorToEdit), host (processorToEdit)
 {
     setOpaque (true);
     panel = std::make_unique<Panel> (host, [this] { rescale(); });
@@ -32,16 +32,16 @@ void TessaloomEditor::rescale()
         return;
 
     const auto face = panel->faceBounds();
-    const auto w = static_cast<float> (face.getWidth()), h = static_cast<float> (face.getHeight());
-    float s = 1.0f;
+    const auto width = static_cast<float> (face.getWidth()), height = static_cast<float> (face.getHeight());
+    float scale = 1.0f;
 
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        s = scaleFor (w, h, static_cast<float> (display->userArea.getWidth()), static_cast<float> (display->userArea.getHeight()));
+        scale = scaleFor (width, height, static_cast<float> (display->userArea.getWidth()), static_cast<float> (display->userArea.getHeight()));
 
-    panel->setTransform (juce::AffineTransform::scale (s));
+    panel->setTransform (juce::AffineTransform::scale (scale));
     panel->setBounds (face);
-    fixedWidth = juce::roundToInt (w * s);
-    fixedHeight = juce::roundToInt (h * s);
+    fixedWidth = juce::roundToInt (width * scale);
+    fixedHeight = juce::roundToInt (height * scale);
     setSize (fixedWidth, fixedHeight);
 }
 

@@ -23,16 +23,16 @@ int Toggle::position() const
     return topIsFirst ? index : positions - 1 - index;
 }
 
-void Toggle::setPosition (int p)
+void Toggle::setPosition (int lever)
 {
-    p = juce::jlimit (0, positions - 1, p);
-    setStepIndex (topIsFirst ? p : positions - 1 - p);
+    lever = juce::jlimit (0, positions - 1, lever);
+    setStepIndex (topIsFirst ? lever : positions - 1 - lever);
 }
 
 void Toggle::paint (juce::Graphics& g)
 {
-    const int p = position();
-    const int image = positions == 2 ? p * 2 : p;
+    const int lever = position();
+    const int image = positions == 2 ? lever * 2 : lever;
     drawImageFitted (g, images[static_cast<size_t> (image)], getLocalBounds().toFloat());
 }
 
@@ -53,8 +53,8 @@ juce::String Toggle::spokenValue() const
 
 void Toggle::setSpokenValue (const juce::String& text)
 {
-    if (const int p = positionNames.indexOf (text.trim(), true); p >= 0)
-        setPosition (p);
+    if (const int lever = positionNames.indexOf (text.trim(), true); lever >= 0)
+        setPosition (lever);
     else
         ParamWidget::setSpokenValue (text);
 }
@@ -82,12 +82,12 @@ juce::AccessibilityActions Toggle::accessibleActions()
 
 void Toggle::mouseDown (const juce::MouseEvent& e)
 {
-    const int p = position();
+    const int lever = position();
 
     if (positions == 2)
-        setPosition (1 - p);
+        setPosition (1 - lever);
     else
-        setPosition (e.position.y < static_cast<float> (getHeight()) * 0.5f ? p - 1 : p + 1);
+        setPosition (e.position.y < static_cast<float> (getHeight()) * 0.5f ? lever - 1 : lever + 1);
 
     dragStartPosition = position();
 }

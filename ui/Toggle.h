@@ -23,7 +23,7 @@ public:
     Toggle (int positions, bool topIsFirst);
 
     int position() const;
-    void setPosition (int p);
+    void setPosition (int lever);
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

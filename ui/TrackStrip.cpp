@@ -18,7 +18,7 @@ namespace
 class TrimValue : public juce::AccessibilityValueInterface
 {
 public:
-    explicit TrimValue (TrackStrip& s) : strip (s) {}
+    explicit TrimValue (TrackStrip& stripToRead) : strip (stripToRead) {}
 
     bool isReadOnly() const override { return strip.getSlot() < 0; }
     double getCurrentValue() const override { return strip.requestedTrim(); }
@@ -34,8 +34,8 @@ private:
 class StripAccessibility : public juce::AccessibilityHandler
 {
 public:
-    explicit StripAccessibility (TrackStrip& s)
-        : juce::AccessibilityHandler (s, juce::AccessibilityRole::slider, {}, { std::make_unique<TrimValue> (s) })
+    explicit StripAccessibility (TrackStrip& stripToSpeak)
+        : juce::AccessibilityHandler (stripToSpeak, juce::AccessibilityRole::slider, {}, { std::make_unique<TrimValue> (stripToSpeak) })
     {
     }
 
@@ -82,39 +82,39 @@ void TrackStrip::paint (juce::Graphics& g)
     if (slot < 0)
         return;
 
-    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    const auto width = static_cast<float> (getWidth()), height = static_cast<float> (getHeight());
     g.setFont (makePanelFont ("Medium", 11.4f));
     g.setColour (info.live ? palette::lcdInk : palette::sage);
-    g.drawText (info.name, juce::Rectangle<float> (6.0f, 0.0f, std::max (std::max (w - 6.0f, 0.0f) - 34.0f, 0.0f), 19.0f), juce::Justification::centredLeft, true);
+    g.drawText (info.name, juce::Rectangle<float> (6.0f, 0.0f, std::max (std::max (width - 6.0f, 0.0f) - 34.0f, 0.0f), 19.0f), juce::Justification::centredLeft, true);
 
     juce::String value ("idle");
 
     if (info.live)
     {
-        const float t = dragging ? dragTrim : info.trimDb;
-        value = std::abs (t) < 0.05f ? juce::String ("0.0") : juce::String (t, 1);
+        const float trimDb = dragging ? dragTrim : info.trimDb;
+        value = std::abs (trimDb) < 0.05f ? juce::String ("0.0") : juce::String (trimDb, 1);
     }
 
     g.setFont (makeMonoFont (9.4f));
     g.setColour (dragging ? palette::glowOrange : palette::sage);
-    g.drawText (value, juce::Rectangle<float> (0.0f, 0.0f, std::max (w - 5.0f, 0.0f), 19.0f), juce::Justification::centredRight, false);
+    g.drawText (value, juce::Rectangle<float> (0.0f, 0.0f, std::max (width - 5.0f, 0.0f), 19.0f), juce::Justification::centredRight, false);
 
     if (hasKeyboardFocus (false))
         drawFocusOutline (g, getLocalBounds().toFloat());
 
     g.setColour (palette::graphite);
-    g.fillRect (juce::Rectangle<float> (6.0f, h - 8.0f, w - 12.0f, 3.0f));
+    g.fillRect (juce::Rectangle<float> (6.0f, height - 8.0f, width - 12.0f, 3.0f));
 
     if (info.live)
     {
         // The bar spans -60 dB to 0 dB.
-        const float v = 20.0f * std::log10 (info.meterLevel + 1e-6f);
-        const float bar = (w - 12.0f) * juce::jlimit (0.0f, 1.0f, (v + 60.0f) / 60.0f);
+        const float levelDb = 20.0f * std::log10 (info.meterLevel + 1e-6f);
+        const float bar = (width - 12.0f) * juce::jlimit (0.0f, 1.0f, (levelDb + 60.0f) / 60.0f);
 
         if (bar > 0.5f)
         {
             g.setColour (trackColour (info.colourIndex));
-            g.fillRect (juce::Rectangle<float> (6.0f, h - 8.0f, bar, 3.0f));
+            g.fillRect (juce::Rectangle<float> (6.0f, height - 8.0f, bar, 3.0f));
         }
     }
 }
@@ -191,8 +191,8 @@ juce::String TrackStrip::describe() const
     if (! info.live)
         return "Trim " + info.name + " idle";
 
-    const float t = requestedTrim();
-    return "Trim " + info.name + " " + (std::abs (t) < 0.05f ? juce::String ("0.0") : juce::String (t, 1)) + " dB";
+    const float trimDb = requestedTrim();
+    return "Trim " + info.name + " " + (std::abs (trimDb) < 0.05f ? juce::String ("0.0") : juce::String (trimDb, 1)) + " dB";
 }
 
 bool TrackStrip::keyPressed (const juce::KeyPress& key)

@@ -41,9 +41,9 @@ juce::Image paintContactSheet (const std::vector<NamedImage>& images, const juce
     {
         auto view = sheetView (named.image);
         const float scale = juce::jmin (1.0f, static_cast<float> (width - 2 * margin) / static_cast<float> (view.getWidth()));
-        const auto w = juce::roundToInt (static_cast<float> (view.getWidth()) * scale);
-        const auto h = juce::roundToInt (static_cast<float> (view.getHeight()) * scale);
-        const int cellWidth = juce::jmax (w, juce::roundToInt (labelFont.getStringWidthFloat (named.name)) + 4);
+        const auto imageWidth = juce::roundToInt (static_cast<float> (view.getWidth()) * scale);
+        const auto imageHeight = juce::roundToInt (static_cast<float> (view.getHeight()) * scale);
+        const int cellWidth = juce::jmax (imageWidth, juce::roundToInt (labelFont.getStringWidthFloat (named.name)) + 4);
 
         if (x + cellWidth > width - margin)
         {
@@ -52,9 +52,9 @@ juce::Image paintContactSheet (const std::vector<NamedImage>& images, const juce
             rowHeight = 0;
         }
 
-        placed.push_back ({ &named, view, { x, y, w, h } });
+        placed.push_back ({ &named, view, { x, y, imageWidth, imageHeight } });
         x += cellWidth + margin;
-        rowHeight = juce::jmax (rowHeight, h);
+        rowHeight = juce::jmax (rowHeight, imageHeight);
     }
 
     juce::Image sheet (juce::Image::RGB, width, y + rowHeight + labelHeight + margin, false);
@@ -62,11 +62,11 @@ juce::Image paintContactSheet (const std::vector<NamedImage>& images, const juce
     g.fillAll (background);
     g.setFont (labelFont);
 
-    for (const auto& p : placed)
+    for (const auto& entry : placed)
     {
-        g.drawImage (p.view, p.area.toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.drawImage (entry.view, entry.area.toFloat(), juce::RectanglePlacement::stretchToFit);
         g.setColour (juce::Colour (0xffc9cbc6));
-        g.drawText (p.source->name, p.area.getX(), p.area.getBottom() + 2, 400, labelHeight - 2, juce::Justification::topLeft, false);
+        g.drawText (entry.source->name, entry.area.getX(), entry.area.getBottom() + 2, 400, labelHeight - 2, juce::Justification::topLeft, false);
     }
 
     return sheet;

@@ -43,9 +43,9 @@ juce::Image brushedMetal (int width, int height, juce::Colour base, uint64_t see
         for (int x = 0; x < width; ++x)
         {
             const float fx = static_cast<float> (x), fy = static_cast<float> (y);
-            const float v = 1.0f + fall + 0.030f * tone.at (fx, fy) + 0.010f * cloud.at (fx, fy)
+            const float light = 1.0f + fall + 0.030f * tone.at (fx, fy) + 0.010f * cloud.at (fx, fy)
                             + grain * (0.55f * row + 0.45f * streak[static_cast<size_t> (x)]);
-            data.setPixelColour (x, y, shade (base, v));
+            data.setPixelColour (x, y, shade (base, light));
         }
     }
 
@@ -79,8 +79,8 @@ void screw (juce::Graphics& g, juce::Image& image, juce::Point<float> centre, fl
     {
         const float dx = (x - centre.x) / radius, dy = (y - centre.y) / radius;
         // A low dome: the normal leans out only a little.
-        const float v = lighting (dx * 0.55f, dy * 0.55f, 1.0f, 0.30f, 0.55f, 0.45f, 14.0f);
-        return shade (juce::Colour (0xffd8d6d0), v);
+        const float light = lighting (dx * 0.55f, dy * 0.55f, 1.0f, 0.30f, 0.55f, 0.45f, 14.0f);
+        return shade (juce::Colour (0xffd8d6d0), light);
     });
 
     for (int arm = 0; arm < 2; ++arm)

@@ -65,11 +65,11 @@ void paintSkirt (juce::Image& image, const KnobStyle& style, juce::Point<float> 
         const float sideways = style.ridgeDepth * std::sin (around * static_cast<float> (style.ridges));
         const float nx = dx / std::max (distance, 1e-3f) * slope + tangentX * sideways;
         const float ny = dy / std::max (distance, 1e-3f) * slope + tangentY * sideways;
-        float v = lighting (nx, ny, 1.0f, 0.16f, 0.62f, 0.35f, 10.0f);
-        v *= 0.86f + 0.14f * ridge;
+        float light = lighting (nx, ny, 1.0f, 0.16f, 0.62f, 0.35f, 10.0f);
+        light *= 0.86f + 0.14f * ridge;
         // The rim at the very edge catches a little light.
-        v += 0.10f * clamp01 (1.0f - (style.radius - distance) / 2.0f);
-        return shade (knobBlack, v * 1.6f);
+        light += 0.10f * clamp01 (1.0f - (style.radius - distance) / 2.0f);
+        return shade (knobBlack, light * 1.6f);
     });
 }
 
@@ -87,8 +87,8 @@ void paintCap (juce::Image& image, const KnobStyle& style, juce::Point<float> ce
         const float edge = clamp01 ((distance - (capRadius - 3.0f)) / 3.0f);
         // The cap's chamfer: lit on the light's side, dark on the other.
         const float chamfer = edge * -0.35f * std::cos (towardsLight);
-        const float v = 0.50f + 0.40f * spun + rings + 0.10f * (-dx - dy) / capRadius * 0.5f - chamfer;
-        return shade (knobBlack, v);
+        const float light = 0.50f + 0.40f * spun + rings + 0.10f * (-dx - dy) / capRadius * 0.5f - chamfer;
+        return shade (knobBlack, light);
     });
 }
 

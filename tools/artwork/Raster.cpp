@@ -55,17 +55,17 @@ void blur (juce::Image& image, float sigmaPixels)
     // Three box passes of width w give the variance of a Gaussian of sigma when w^2 = 4 sigma^2 + 1.
     const int radius = std::max (1, static_cast<int> (std::lround ((std::sqrt (4.0f * sigmaPixels * sigmaPixels + 1.0f) - 1.0f) * 0.5f)));
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const int w = data.width, h = data.height, ps = data.pixelStride;
-    std::vector<float> line (static_cast<size_t> (std::max (w, h))), out (line.size());
+    const int width = data.width, height = data.height, pixelStride = data.pixelStride;
+    std::vector<float> line (static_cast<size_t> (std::max (width, height))), out (line.size());
 
-    for (int channel = 0; channel < ps; ++channel)
+    for (int channel = 0; channel < pixelStride; ++channel)
         for (int pass = 0; pass < 3; ++pass)
         {
-            for (int y = 0; y < h; ++y)
-                boxLine (data.getLinePointer (y) + channel, w, ps, radius, line, out);
+            for (int y = 0; y < height; ++y)
+                boxLine (data.getLinePointer (y) + channel, width, pixelStride, radius, line, out);
 
-            for (int x = 0; x < w; ++x)
-                boxLine (data.getPixelPointer (x, 0) + channel, h, data.lineStride, radius, line, out);
+            for (int x = 0; x < width; ++x)
+                boxLine (data.getPixelPointer (x, 0) + channel, height, data.lineStride, radius, line, out);
         }
 }
 
@@ -74,8 +74,8 @@ std::vector<float> smoothNoise (ArtRandom& random, int length, int radius)
     const int padded = length + 6 * radius;
     std::vector<float> a (static_cast<size_t> (padded)), b (a.size());
 
-    for (auto& v : a)
-        v = random.bipolar();
+    for (auto& sample : a)
+        sample = random.bipolar();
 
     for (int pass = 0; pass < 3; ++pass)
     {
@@ -109,8 +109,8 @@ ValueNoise::ValueNoise (ArtRandom& random, int width, int height, float cellSize
       cell (cellSize),
       values (static_cast<size_t> (columns * rows))
 {
-    for (auto& v : values)
-        v = random.bipolar();
+    for (auto& sample : values)
+        sample = random.bipolar();
 }
 
 float ValueNoise::at (float x, float y) const noexcept

@@ -15,14 +15,14 @@ struct Light
     static constexpr float x = -0.48f, y = -0.62f, z = 0.62f;
 };
 
-inline float clamp01 (float v) noexcept { return std::clamp (v, 0.0f, 1.0f); }
+inline float clamp01 (float value) noexcept { return std::clamp (value, 0.0f, 1.0f); }
 
-/** Grey of brightness v (0..1) tinted by colour. */
-inline juce::Colour shade (juce::Colour tint, float v) noexcept
+/** Grey of the given brightness (0..1) tinted by colour. */
+inline juce::Colour shade (juce::Colour tint, float brightness) noexcept
 {
-    v = clamp01 (v);
-    return juce::Colour::fromFloatRGBA (clamp01 (tint.getFloatRed() * v), clamp01 (tint.getFloatGreen() * v),
-                                        clamp01 (tint.getFloatBlue() * v), 1.0f);
+    brightness = clamp01 (brightness);
+    return juce::Colour::fromFloatRGBA (clamp01 (tint.getFloatRed() * brightness), clamp01 (tint.getFloatGreen() * brightness),
+                                        clamp01 (tint.getFloatBlue() * brightness), 1.0f);
 }
 
 /** Lambert and a Phong highlight for a surface normal (nx, ny, nz). */

@@ -10,11 +10,11 @@ std::vector<ClashSpans> clashSpans (const AnalysisSnapshot& final, const Timelin
     std::vector<ClashSpans> result;
     const auto step = timeline.stepSeconds;
 
-    for (int e = 0; e < final.flaggedCount; ++e)
+    for (int entry = 0; entry < final.flaggedCount; ++entry)
     {
-        const auto& clash = final.flagged[static_cast<size_t> (e)];
+        const auto& clash = final.flagged[static_cast<size_t> (entry)];
         ClashSpans when;
-        when.entry = e;
+        when.entry = entry;
 
         for (size_t k = 0; k < timeline.times.size(); ++k)
         {

@@ -73,12 +73,12 @@ float floatValue (const juce::String& value, const AnalysisSetting& setting)
 bool onOff (const juce::String& value, const AnalysisSetting& setting)
 {
     const juce::String option (setting.option);
-    const auto v = normalised (value);
+    const auto word = normalised (value);
 
-    if (v == "on" || v == "true" || v == "yes" || v == "1")
+    if (word == "on" || word == "true" || word == "yes" || word == "1")
         return true;
 
-    if (v == "off" || v == "false" || v == "no" || v == "0")
+    if (word == "off" || word == "false" || word == "no" || word == "0")
         return false;
 
     fail (option + " must be on or off, not \"" + value + "\"");

@@ -18,26 +18,26 @@ namespace tsl::cli
 juce::String lenientUtf8 (const char* bytes)
 {
     juce::String text;
-    const auto* p = reinterpret_cast<const unsigned char*> (bytes);
+    const auto* byte = reinterpret_cast<const unsigned char*> (bytes);
 
-    while (*p != 0)
+    while (*byte != 0)
     {
-        const auto lead = *p;
+        const auto lead = *byte;
         const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
         bool valid = length > 0;
 
         for (int k = 1; valid && k < length; ++k)
-            valid = (p[k] & 0xc0) == 0x80;
+            valid = (byte[k] & 0xc0) == 0x80;
 
-        if (valid && juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (p), length))
+        if (valid && juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (byte), length))
         {
-            text += juce::String (juce::CharPointer_UTF8 (reinterpret_cast<const char*> (p)), static_cast<size_t> (length));
-            p += length;
+            text += juce::String (juce::CharPointer_UTF8 (reinterpret_cast<const char*> (byte)), static_cast<size_t> (length));
+            byte += length;
         }
         else
         {
             text += juce::String::charToString (static_cast<juce::juce_wchar> (0xfffd));
-            ++p;
+            ++byte;
         }
     }
 

@@ -74,11 +74,11 @@ juce::AudioBuffer<float> kick (double rate, int length)
 
     for (int i = 0; i < length; ++i)
     {
-        const auto t = std::fmod (i / rate, kBeatSeconds);
-        const auto hz = 48.0 + 102.0 * std::exp (-t / 0.03);
+        const auto sinceBeat = std::fmod (i / rate, kBeatSeconds);
+        const auto hz = 48.0 + 102.0 * std::exp (-sinceBeat / 0.03);
         advance (phase, hz, rate);
-        const auto body = std::sin (phase) * std::exp (-t / 0.22);
-        const auto click = std::sin (kTwoPi * 3500.0 * t) * std::exp (-t / 0.002) * 0.1;
+        const auto body = std::sin (phase) * std::exp (-sinceBeat / 0.22);
+        const auto click = std::sin (kTwoPi * 3500.0 * sinceBeat) * std::exp (-sinceBeat / 0.002) * 0.1;
         out.setSample (0, i, static_cast<float> (0.8 * (body + click)));
     }
 
@@ -96,11 +96,11 @@ juce::AudioBuffer<float> bass (double rate, int length)
     for (int i = 0; i < length; ++i)
     {
         const auto seconds = i / rate;
-        const auto t = std::fmod (seconds, kBeatSeconds * 0.5);
+        const auto sinceBeat = std::fmod (seconds, kBeatSeconds * 0.5);
         advance (phase, midiToHz (chordAt (seconds).root), rate);
         const auto sample = harmonicSum (phase, gains, 6);
 
-        const auto envelope = std::min (1.0, t / 0.005) * (0.55 + 0.45 * std::exp (-t / 0.12));
+        const auto envelope = std::min (1.0, sinceBeat / 0.005) * (0.55 + 0.45 * std::exp (-sinceBeat / 0.12));
         out.setSample (0, i, static_cast<float> (0.45 * sample * envelope));
     }
 
@@ -124,8 +124,8 @@ juce::AudioBuffer<float> keys (double rate, int length)
         const auto seconds = i / rate;
         const auto& chord = chordAt (seconds);
         const int notes[] = { chord.root + 24, chord.third + 12, chord.fifth + 12 };
-        const auto t = std::fmod (seconds, 4.0 * kBeatSeconds);
-        const auto envelope = std::min (1.0, t / 0.02) * (0.6 + 0.4 * std::exp (-t / 0.4));
+        const auto sinceBeat = std::fmod (seconds, 4.0 * kBeatSeconds);
+        const auto envelope = std::min (1.0, sinceBeat / 0.02) * (0.6 + 0.4 * std::exp (-sinceBeat / 0.4));
 
         for (int channel = 0; channel < 2; ++channel)
         {
@@ -183,12 +183,12 @@ juce::AudioBuffer<float> lead (double rate, int length)
             }
         }
 
-        const auto t = std::fmod (seconds, kBeatSeconds);
+        const auto sinceBeat = std::fmod (seconds, kBeatSeconds);
         const auto vibrato = 1.0 + 0.006 * std::sin (kTwoPi * 5.5 * seconds);
         advance (phase, midiToHz (note) * vibrato, rate);
         const auto sample = harmonicSum (phase, gains, harmonics);
 
-        const auto envelope = std::min (1.0, t / 0.03) * std::min (1.0, (kBeatSeconds - t) / 0.03);
+        const auto envelope = std::min (1.0, sinceBeat / 0.03) * std::min (1.0, (kBeatSeconds - sinceBeat) / 0.03);
         out.setSample (0, i, static_cast<float> (0.25 * sample * envelope));
     }
 

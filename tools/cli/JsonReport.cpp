@@ -22,46 +22,46 @@ juce::var list (const Values& values, int count)
 
 juce::var object (std::initializer_list<std::pair<const char*, juce::var>> properties)
 {
-    auto* o = new juce::DynamicObject();
+    auto* dynamicObject = new juce::DynamicObject();
 
     for (const auto& [name, value] : properties)
-        o->setProperty (name, value);
+        dynamicObject->setProperty (name, value);
 
-    return o;
+    return dynamicObject;
 }
 
 juce::var settingsObject (const EngineSettings& settings)
 {
-    auto* o = new juce::DynamicObject();
+    auto* dynamicObject = new juce::DynamicObject();
     const auto names = settingsByName (settings);
 
     for (const auto& key : names.getAllKeys())
-        o->setProperty (key, names[key]);
+        dynamicObject->setProperty (key, names[key]);
 
-    return o;
+    return dynamicObject;
 }
 
-juce::var flaggedObject (const AnalysisReport& report, const FlaggedBand& f)
+juce::var flaggedObject (const AnalysisReport& report, const FlaggedBand& flagged)
 {
     return object ({
-        { "maskedSlot", f.maskedSlot },
-        { "maskerSlot", f.maskerSlot },
-        { "masked", ui::trackLabel (report.tracks, f.maskedSlot) },
-        { "masker", ui::trackLabel (report.tracks, f.maskerSlot) },
-        { "firstBand", f.firstBand },
-        { "lastBand", f.lastBand },
-        { "peakBand", f.peakBand },
-        { "lowHz", f.lowHz },
-        { "highHz", f.highHz },
-        { "peakHz", f.peakHz },
-        { "coverage", f.coverage },
-        { "coveredFraction", f.coveredFraction },
-        { "grade", f.grade },
-        { "gradeName", gradeName (f.grade) },
-        { "sameLevel", f.sameLevel },
-        { "maskerSide", static_cast<int> (f.maskerSide) },
-        { "caption", ui::flagCaption (report.tracks, f) },
-        { "advice", ui::adviceSentence (report.tracks, f) },
+        { "maskedSlot", flagged.maskedSlot },
+        { "maskerSlot", flagged.maskerSlot },
+        { "masked", ui::trackLabel (report.tracks, flagged.maskedSlot) },
+        { "masker", ui::trackLabel (report.tracks, flagged.maskerSlot) },
+        { "firstBand", flagged.firstBand },
+        { "lastBand", flagged.lastBand },
+        { "peakBand", flagged.peakBand },
+        { "lowHz", flagged.lowHz },
+        { "highHz", flagged.highHz },
+        { "peakHz", flagged.peakHz },
+        { "coverage", flagged.coverage },
+        { "coveredFraction", flagged.coveredFraction },
+        { "grade", flagged.grade },
+        { "gradeName", gradeName (flagged.grade) },
+        { "sameLevel", flagged.sameLevel },
+        { "maskerSide", static_cast<int> (flagged.maskerSide) },
+        { "caption", ui::flagCaption (report.tracks, flagged) },
+        { "advice", ui::adviceSentence (report.tracks, flagged) },
     });
 }
 juce::var timelineObject (const AnalysisReport& report)
@@ -87,13 +87,13 @@ juce::var timelineObject (const AnalysisReport& report)
     for (const auto& step : timeline.flagged)
     {
         juce::Array<juce::var> entries;
-        for (const auto& f : step)
+        for (const auto& flagged : step)
             entries.add (object ({
-                { "maskedSlot", f.maskedSlot },
-                { "maskerSlot", f.maskerSlot },
-                { "firstBand", f.firstBand },
-                { "lastBand", f.lastBand },
-                { "grade", f.grade },
+                { "maskedSlot", flagged.maskedSlot },
+                { "maskerSlot", flagged.maskerSlot },
+                { "firstBand", flagged.firstBand },
+                { "lastBand", flagged.lastBand },
+                { "grade", flagged.grade },
             }));
         flaggedPerStep.add (entries);
     }
@@ -123,8 +123,8 @@ juce::var timelineObject (const AnalysisReport& report)
 juce::String jsonReport (const AnalysisReport& report)
 {
     const auto& run = report.run;
-    const auto& s = *run.snapshot;
-    const auto bands = s.bandCount;
+    const auto& snapshot = *run.snapshot;
+    const auto bands = snapshot.bandCount;
     const auto stemCount = report.names.size();
 
     juce::Array<juce::var> stems;
@@ -137,19 +137,19 @@ juce::String jsonReport (const AnalysisReport& report)
             { "slot", i },
             { "name", report.names[i] },
             { "file", report.paths[i] },
-            { "present", s.slotPresent[slot] },
-            { "ticked", std::find (s.tickedSlots.begin(), s.tickedSlots.begin() + s.tickedCount, i) != s.tickedSlots.begin() + s.tickedCount },
+            { "present", snapshot.slotPresent[slot] },
+            { "ticked", std::find (snapshot.tickedSlots.begin(), snapshot.tickedSlots.begin() + snapshot.tickedCount, i) != snapshot.tickedSlots.begin() + snapshot.tickedCount },
             { "loudestBand", loudest },
-            { "loudestBandHz", loudest >= 0 ? juce::var (s.bandCentreHz[static_cast<size_t> (loudest)]) : juce::var() },
-            { "levelDb", list (s.slotLevelDb[slot], bands) },
+            { "loudestBandHz", loudest >= 0 ? juce::var (snapshot.bandCentreHz[static_cast<size_t> (loudest)]) : juce::var() },
+            { "levelDb", list (snapshot.slotLevelDb[slot], bands) },
         }));
     }
 
     juce::Array<juce::var> pairs;
 
-    for (int p = 0; p < s.pairCount; ++p)
+    for (int pairIndex = 0; pairIndex < snapshot.pairCount; ++pairIndex)
     {
-        const auto& pair = s.pairs[static_cast<size_t> (p)];
+        const auto& pair = snapshot.pairs[static_cast<size_t> (pairIndex)];
         pairs.add (object ({
             { "slotA", pair.slotA },
             { "slotB", pair.slotB },
@@ -161,19 +161,19 @@ juce::String jsonReport (const AnalysisReport& report)
     juce::Array<juce::var> pairWorst;
 
     for (int i = 0; i < stemCount; ++i)
-        pairWorst.add (list (s.pairWorst[static_cast<size_t> (i)], stemCount));
+        pairWorst.add (list (snapshot.pairWorst[static_cast<size_t> (i)], stemCount));
 
     juce::Array<juce::var> flagged;
 
-    for (int i = 0; i < s.flaggedCount; ++i)
-        flagged.add (flaggedObject (report, s.flagged[static_cast<size_t> (i)]));
+    for (int i = 0; i < snapshot.flaggedCount; ++i)
+        flagged.add (flaggedObject (report, snapshot.flagged[static_cast<size_t> (i)]));
 
-    const auto focus = s.focusOn && s.focusSlot >= 0
+    const auto focus = snapshot.focusOn && snapshot.focusSlot >= 0
                          ? object ({
-                             { "slot", s.focusSlot },
-                             { "name", ui::trackLabel (report.tracks, s.focusSlot) },
-                             { "restLevelDb", list (s.restLevelDb, bands) },
-                             { "coverage", list (s.focusCoverage, bands) },
+                             { "slot", snapshot.focusSlot },
+                             { "name", ui::trackLabel (report.tracks, snapshot.focusSlot) },
+                             { "restLevelDb", list (snapshot.restLevelDb, bands) },
+                             { "coverage", list (snapshot.focusCoverage, bands) },
                          })
                          : juce::var();
 
@@ -185,23 +185,23 @@ juce::String jsonReport (const AnalysisReport& report)
         { "hops", run.hops },
         { "atSeconds", run.readToSeconds > 0.0 ? juce::var (run.readToSeconds) : juce::var() },
         { "settings", settingsObject (report.settings) },
-        { "fftSize", s.fftSize },
-        { "hopSize", s.hopSize },
-        { "binHz", s.binHz },
-        { "cpuLoad", s.cpuLoad },
+        { "fftSize", snapshot.fftSize },
+        { "hopSize", snapshot.hopSize },
+        { "binHz", snapshot.binHz },
+        { "cpuLoad", snapshot.cpuLoad },
         { "bands", object ({
                        { "count", bands },
-                       { "centreHz", list (s.bandCentreHz, bands) },
-                       { "lowHz", list (s.bandLowHz, bands) },
-                       { "highHz", list (s.bandHighHz, bands) },
+                       { "centreHz", list (snapshot.bandCentreHz, bands) },
+                       { "lowHz", list (snapshot.bandLowHz, bands) },
+                       { "highHz", list (snapshot.bandHighHz, bands) },
                    }) },
-        { "ownLevelDb", list (s.ownLevelDb, bands) },
+        { "ownLevelDb", list (snapshot.ownLevelDb, bands) },
         { "stems", stems },
-        { "tickedSlots", list (s.tickedSlots, s.tickedCount) },
+        { "tickedSlots", list (snapshot.tickedSlots, snapshot.tickedCount) },
         { "pairs", pairs },
         { "focus", focus },
         { "pairWorst", pairWorst },
-        { "gradeThresholds", list (s.gradeThreshold, 3) },
+        { "gradeThresholds", list (snapshot.gradeThreshold, 3) },
         { "flagged", flagged },
         { "timeline", timelineObject (report) },
     });

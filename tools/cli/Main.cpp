@@ -164,11 +164,11 @@ int run (const juce::StringArray& arguments)
     for (size_t i = 0; i < outputs.size(); ++i)
         for (size_t j = i + 1; j < outputs.size(); ++j)
         {
-            const auto& a = *outputs[i].second;
-            const auto& b = *outputs[j].second;
+            const auto& first = *outputs[i].second;
+            const auto& second = *outputs[j].second;
 
-            if (a && b && ! a->toStandardOutput && ! b->toStandardOutput && isSameFile (a->file, b->file))
-                throw CliError ((outputs[i].first + " and " + outputs[j].first + " both name " + b->given
+            if (first && second && ! first->toStandardOutput && ! second->toStandardOutput && isSameFile (first->file, second->file))
+                throw CliError ((outputs[i].first + " and " + outputs[j].first + " both name " + second->given
                                  + ": give each its own file").toStdString());
         }
 

@@ -28,8 +28,8 @@ public:
         if (slot >= static_cast<int> (stems.size()))
             return false;
 
-        const auto& w = stems[static_cast<size_t> (slot)];
-        track = { static_cast<uint64_t> (slot) + 1, w.left(), w.right(), 1.0f };
+        const auto& window = stems[static_cast<size_t> (slot)];
+        track = { static_cast<uint64_t> (slot) + 1, window.left(), window.right(), 1.0f };
         return true;
     }
 
@@ -68,9 +68,9 @@ void takeTimelineStep (const AnalysisSnapshot& moment, double seconds, Timeline&
         if (moment.focusOn)
             worst[b] = gradeOf (moment.focusCoverage[b]);
 
-        for (int p = 0; p < moment.pairCount; ++p)
+        for (int pairIndex = 0; pairIndex < moment.pairCount; ++pairIndex)
         {
-            const auto& pair = moment.pairs[static_cast<size_t> (p)];
+            const auto& pair = moment.pairs[static_cast<size_t> (pairIndex)];
             worst[b] = std::max (worst[b], gradeOf (std::max (pair.coverageAB[b], pair.coverageBA[b])));
         }
     }
@@ -157,10 +157,10 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
     {
         mix.clear();
 
-        for (size_t s = 0; s < stems.size(); ++s)
+        for (size_t stem = 0; stem < stems.size(); ++stem)
         {
-            stems[s].source->readNext (block, hop);
-            windows[s].push (block.getReadPointer (0), block.getReadPointer (1), hop);
+            stems[stem].source->readNext (block, hop);
+            windows[stem].push (block.getReadPointer (0), block.getReadPointer (1), hop);
             mix.addFrom (0, 0, block, 0, 0, hop);
             mix.addFrom (1, 0, block, 1, 0, hop);
         }
@@ -200,8 +200,8 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
     const auto load = run.audioSeconds > 0.0 ? static_cast<float> (run.analysisSeconds / run.audioSeconds) : 0.0f;
     fillSnapshot (*engine, tickedSlots.data(), static_cast<int> (tickedSlots.size()), focusOn, load, *run.snapshot);
 
-    for (size_t s = 0; s < stems.size(); ++s)
-        run.loudestBand.push_back (run.snapshot->slotPresent[s] ? engine->loudestBand (static_cast<int> (s)) : -1);
+    for (size_t slot = 0; slot < stems.size(); ++slot)
+        run.loudestBand.push_back (run.snapshot->slotPresent[slot] ? engine->loudestBand (static_cast<int> (slot)) : -1);
 
     if (progress)
         progress (1.0);

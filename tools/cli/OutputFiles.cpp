@@ -91,10 +91,10 @@ OutputTarget resolveOutput (const juce::String& option, const juce::String& path
     return target;
 }
 
-bool isSameFile (const juce::File& a, const juce::File& b)
+bool isSameFile (const juce::File& first, const juce::File& second)
 {
     std::error_code error;
-    return a == b || (a.exists() && b.exists() && fs::equivalent (pathOf (a), pathOf (b), error));
+    return first == second || (first.exists() && second.exists() && fs::equivalent (pathOf (first), pathOf (second), error));
 }
 
 struct OutputBatch::Pending

@@ -27,7 +27,7 @@ struct OutputTarget
 OutputTarget resolveOutput (const juce::String& option, const juce::String& path);
 
 /** True when both name the same file, whether it exists yet or not. */
-bool isSameFile (const juce::File& a, const juce::File& b);
+bool isSameFile (const juce::File& first, const juce::File& second);
 
 /**
     Writes a set of files complete or not at all: each is first written to a

@@ -26,9 +26,9 @@ public:
 
     bool isTicked (uint64_t ownerUid) const override
     {
-        const auto& s = *report.run.snapshot;
-        const auto* end = s.tickedSlots.data() + s.tickedCount;
-        return ownerUid != 0 && std::find (s.tickedSlots.data(), end, static_cast<int32_t> (ownerUid - 1)) != end;
+        const auto& snapshot = *report.run.snapshot;
+        const auto* end = snapshot.tickedSlots.data() + snapshot.tickedCount;
+        return ownerUid != 0 && std::find (snapshot.tickedSlots.data(), end, static_cast<int32_t> (ownerUid - 1)) != end;
     }
 
     void setTicked (uint64_t, bool) override {}
@@ -69,16 +69,16 @@ StemKey layOutStemKey (const AnalysisReport& report, float width)
 
     for (int slot = 0; slot < report.names.size(); ++slot)
     {
-        const float w = kSwatch + 6.0f + ui::measureTextWidth (font, report.names[slot]) + 18.0f;
+        const float entryWidth = kSwatch + 6.0f + ui::measureTextWidth (font, report.names[slot]) + 18.0f;
 
-        if (x > kKeyMargin && x + w > width - kKeyMargin)
+        if (x > kKeyMargin && x + entryWidth > width - kKeyMargin)
         {
             x = kKeyMargin;
             y += kKeyLine;
         }
 
         key.entries.push_back ({ slot, { x, y } });
-        x += w;
+        x += entryWidth;
     }
 
     key.height = key.entries.empty() ? 0.0f : y + kKeyLine + kKeyMargin - 6.0f;

@@ -16,16 +16,16 @@ bool isDecimal (const juce::String& text)
 
 std::optional<double> parseSongTime (const juce::String& text)
 {
-    auto t = text.trim();
+    auto written = text.trim();
 
-    if (t.endsWithIgnoreCase ("s"))
-        t = t.dropLastCharacters (1).trimEnd();
+    if (written.endsWithIgnoreCase ("s"))
+        written = written.dropLastCharacters (1).trimEnd();
 
-    if (! t.containsChar (':'))
-        return isDecimal (t) ? std::optional<double> (t.getDoubleValue()) : std::nullopt;
+    if (! written.containsChar (':'))
+        return isDecimal (written) ? std::optional<double> (written.getDoubleValue()) : std::nullopt;
 
-    const auto minutes = t.upToFirstOccurrenceOf (":", false, false);
-    const auto seconds = t.fromFirstOccurrenceOf (":", false, false);
+    const auto minutes = written.upToFirstOccurrenceOf (":", false, false);
+    const auto seconds = written.fromFirstOccurrenceOf (":", false, false);
 
     // Seconds of a minute are written with two digits, as a clock shows them.
     if (! minutes.containsOnly ("0123456789") || minutes.isEmpty() || ! isDecimal (seconds)

@@ -12,8 +12,8 @@
 namespace tsl::cli
 {
 
-FileStemSource::FileStemSource (std::unique_ptr<juce::AudioFormatReader> r, const juce::String& pathToReport)
-    : reader (std::move (r)), path (pathToReport)
+FileStemSource::FileStemSource (std::unique_ptr<juce::AudioFormatReader> readerToUse, const juce::String& pathToReport)
+    : reader (std::move (readerToUse)), path (pathToReport)
 {
 }
 
@@ -29,8 +29,8 @@ void FileStemSource::readNext (juce::AudioBuffer<float>& destination, int numSam
     position += numSamples;
 }
 
-BufferStemSource::BufferStemSource (juce::AudioBuffer<float> a)
-    : audio (std::move (a))
+BufferStemSource::BufferStemSource (juce::AudioBuffer<float> audioToPlay)
+    : audio (std::move (audioToPlay))
 {
 }
 

@@ -18,14 +18,14 @@ juce::String printable (const juce::String& text)
 {
     juce::String out;
 
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto character = text.getCharPointer(); ! character.isEmpty(); ++character)
     {
-        const auto c = *p;
+        const auto symbol = *character;
 
-        if (c < 0x20 || c == 0x7f)
-            out << "\\x" << juce::String::toHexString (static_cast<int> (c)).paddedLeft ('0', 2).toUpperCase();
+        if (symbol < 0x20 || symbol == 0x7f)
+            out << "\\x" << juce::String::toHexString (static_cast<int> (symbol)).paddedLeft ('0', 2).toUpperCase();
         else
-            out << juce::String::charToString (c);
+            out << juce::String::charToString (symbol);
     }
 
     return out;
@@ -51,11 +51,11 @@ void addFlagged (juce::String& out, const AnalysisReport& report)
 
     for (int i = 0; i < snapshot.flaggedCount; ++i)
     {
-        const auto& f = snapshot.flagged[static_cast<size_t> (i)];
-        out << juce::String (i + 1).paddedLeft (' ', 3) << "  " << column (ui::formatRange (f.lowHz, f.highHz), 18)
-            << column (ui::flagCaption (report.tracks, f), 30) << (ui::formatPercentage (f.coveredFraction) + "%").paddedLeft (' ', 4)
-            << "  " << gradeName (f.grade) << "\n"
-            << "     " << printable (ui::adviceSentence (report.tracks, f)) << "\n";
+        const auto& flagged = snapshot.flagged[static_cast<size_t> (i)];
+        out << juce::String (i + 1).paddedLeft (' ', 3) << "  " << column (ui::formatRange (flagged.lowHz, flagged.highHz), 18)
+            << column (ui::flagCaption (report.tracks, flagged), 30) << (ui::formatPercentage (flagged.coveredFraction) + "%").paddedLeft (' ', 4)
+            << "  " << gradeName (flagged.grade) << "\n"
+            << "     " << printable (ui::adviceSentence (report.tracks, flagged)) << "\n";
     }
 }
 
@@ -73,8 +73,8 @@ void addWhen (juce::String& out, const AnalysisReport& report)
 
     for (const auto& when : clashSpans (snapshot, run.timeline, songSeconds))
     {
-        const auto& f = snapshot.flagged[static_cast<size_t> (when.entry)];
-        out << juce::String (when.entry + 1).paddedLeft (' ', 3) << "  " << column (ui::flagCaption (report.tracks, f), 30);
+        const auto& flagged = snapshot.flagged[static_cast<size_t> (when.entry)];
+        out << juce::String (when.entry + 1).paddedLeft (' ', 3) << "  " << column (ui::flagCaption (report.tracks, flagged), 30);
 
         if (when.spans.empty())
         {
@@ -108,13 +108,13 @@ void addPairs (juce::String& out, const AnalysisReport& report)
 
     for (int i = 0; i < snapshot.tickedCount; ++i)
     {
-        const auto a = static_cast<size_t> (snapshot.tickedSlots[static_cast<size_t> (i)]);
-        auto row = "  " + column (ui::trackLabel (report.tracks, static_cast<int> (a)), kNameWidth);
+        const auto rowSlot = static_cast<size_t> (snapshot.tickedSlots[static_cast<size_t> (i)]);
+        auto row = "  " + column (ui::trackLabel (report.tracks, static_cast<int> (rowSlot)), kNameWidth);
 
         for (int j = 0; j < snapshot.tickedCount; ++j)
         {
             const auto b = static_cast<size_t> (snapshot.tickedSlots[static_cast<size_t> (j)]);
-            row << column (a == b ? juce::String ("-") : ui::formatPercentage (snapshot.pairWorst[a][b]) + "%", 8);
+            row << column (rowSlot == b ? juce::String ("-") : ui::formatPercentage (snapshot.pairWorst[rowSlot][b]) + "%", 8);
         }
 
         out << row.trimEnd() << "\n";
@@ -126,14 +126,14 @@ void addLoudest (juce::String& out, const AnalysisReport& report)
     const auto& snapshot = *report.run.snapshot;
     out << "\nLOUDEST BAND  of each stem at the end of the song\n";
 
-    for (size_t s = 0; s < report.run.loudestBand.size(); ++s)
+    for (size_t slot = 0; slot < report.run.loudestBand.size(); ++slot)
     {
-        const auto band = static_cast<size_t> (std::max (0, report.run.loudestBand[s]));
-        const auto level = snapshot.slotLevelDb[s][band];
-        out << "  " << column (report.names[static_cast<int> (s)], kNameWidth);
+        const auto band = static_cast<size_t> (std::max (0, report.run.loudestBand[slot]));
+        const auto level = snapshot.slotLevelDb[slot][band];
+        out << "  " << column (report.names[static_cast<int> (slot)], kNameWidth);
 
         // At the floor of the dB scale a stem is silent and has no loudest band.
-        if (report.run.loudestBand[s] < 0 || level <= -119.5f)
+        if (report.run.loudestBand[slot] < 0 || level <= -119.5f)
             out << "silent\n";
         else
             out << column (ui::formatFrequency (snapshot.bandCentreHz[band]), 9) << ui::formatOneDecimal (level) << " dB\n";

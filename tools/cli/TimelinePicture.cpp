@@ -112,29 +112,29 @@ juce::Image drawTimelinePicture (const AnalysisReport& report, int scale)
     // m:ss marks under the grid.
     const auto every = markEvery (songSeconds, grid.getWidth());
 
-    for (double t = 0.0; t <= songSeconds + 1e-9; t += every)
+    for (double moment = 0.0; moment <= songSeconds + 1e-9; moment += every)
     {
-        const auto x = layout.xOf (t, songSeconds);
+        const auto x = layout.xOf (moment, songSeconds);
         g.setColour (ui::palette::gunmetal);
         g.drawVerticalLine (juce::roundToInt (x), grid.getBottom(), grid.getBottom() + 5.0f);
         g.setColour (ui::palette::sage);
-        g.drawText (formatSongTime (t), juce::Rectangle<float> (x - 30.0f, grid.getBottom() + 5.0f, 60.0f, 16.0f), juce::Justification::centred, false);
+        g.drawText (formatSongTime (moment), juce::Rectangle<float> (x - 30.0f, grid.getBottom() + 5.0f, 60.0f, 16.0f), juce::Justification::centred, false);
     }
 
     // A lane per flagged clash, lit where the timeline flagged it.
     for (size_t i = 0; i < clashes.size(); ++i)
     {
         const auto& lane = layout.lanes[i];
-        const auto& f = snapshot.flagged[static_cast<size_t> (clashes[i].entry)];
+        const auto& flagged = snapshot.flagged[static_cast<size_t> (clashes[i].entry)];
         g.setColour (ui::palette::soot);
         g.fillRect (lane);
-        g.setColour (ui::ScreenState::gradeColour (f.grade));
+        g.setColour (ui::ScreenState::gradeColour (flagged.grade));
 
         for (const auto& [from, to] : clashes[i].spans)
             g.fillRect (juce::Rectangle<float>::leftTopRightBottom (layout.xOf (from, songSeconds), lane.getY(), layout.xOf (to, songSeconds), lane.getBottom()));
 
         g.setColour (ui::palette::lcdInk);
-        g.drawText (juce::String (clashes[i].entry + 1) + "  " + ui::flagCaption (report.tracks, f),
+        g.drawText (juce::String (clashes[i].entry + 1) + "  " + ui::flagCaption (report.tracks, flagged),
                     juce::Rectangle<float> (kMargin, lane.getY(), kCaptionWidth - 8.0f, lane.getHeight()), juce::Justification::centredLeft, true);
     }
 

@@ -106,8 +106,8 @@ namespace
 class Float64WavReader final : public juce::AudioFormatReader
 {
 public:
-    Float64WavReader (std::unique_ptr<juce::InputStream> s, const WavLayout& layoutIn, juce::int64 frames)
-        : juce::AudioFormatReader (s.release(), "WAV file"), layout (layoutIn)
+    Float64WavReader (std::unique_ptr<juce::InputStream> stream, const WavLayout& layoutIn, juce::int64 frames)
+        : juce::AudioFormatReader (stream.release(), "WAV file"), layout (layoutIn)
     {
         sampleRate = layout.sampleRate;
         numChannels = static_cast<unsigned int> (layout.channels);

@@ -30,20 +30,20 @@ public:
         auto& tree = processor.parameters;
 
         int x = 20;
-        for (const float v : { 0.0f, 0.5f, 1.0f })
+        for (const float value : { 0.0f, 0.5f, 1.0f })
         {
-            auto& knob = add (std::make_unique<FilmKnob> (ControlKind::largeKnob, 300), x, 40, "knobM " + juce::String (v, 1));
+            auto& knob = add (std::make_unique<FilmKnob> (ControlKind::largeKnob, 300), x, 40, "knobM " + juce::String (value, 1));
             knob.bindParameter (tree.getParameter ("sens"));
-            knob.setNormalisedValue (v);
+            knob.setNormalisedValue (value);
             knob.bindParameter (nullptr);
-            frozenValue (knob, v);
+            frozenValue (knob, value);
             x += 90;
         }
 
-        for (const float v : { 0.0f, 0.5f, 1.0f })
+        for (const float value : { 0.0f, 0.5f, 1.0f })
         {
-            auto& knob = add (std::make_unique<FilmKnob> (ControlKind::smallKnob, 300), x, 47, "knobS " + juce::String (v, 1));
-            frozenValue (knob, v);
+            auto& knob = add (std::make_unique<FilmKnob> (ControlKind::smallKnob, 300), x, 47, "knobS " + juce::String (value, 1));
+            frozenValue (knob, value);
             x += 80;
         }
 
@@ -56,19 +56,19 @@ public:
         }
 
         x = 20;
-        for (int p = 0; p < 2; ++p)
+        for (int lever = 0; lever < 2; ++lever)
         {
-            auto& toggle = add (std::make_unique<Toggle> (2, true), x, 150, "2-way " + juce::String (p));
+            auto& toggle = add (std::make_unique<Toggle> (2, true), x, 150, "2-way " + juce::String (lever));
             toggle.stepCount = 2;
-            toggle.readIndex = [p] { return p; };
+            toggle.readIndex = [lever] { return lever; };
             x += 80;
         }
 
-        for (int p = 0; p < 3; ++p)
+        for (int lever = 0; lever < 3; ++lever)
         {
-            auto& toggle = add (std::make_unique<Toggle> (3, true), x, 150, "3-way " + juce::String (p));
+            auto& toggle = add (std::make_unique<Toggle> (3, true), x, 150, "3-way " + juce::String (lever));
             toggle.stepCount = 3;
-            toggle.readIndex = [p] { return p; };
+            toggle.readIndex = [lever] { return lever; };
             x += 80;
         }
 
@@ -186,11 +186,11 @@ private:
         return result;
     }
 
-    /** An unbound continuous knob showing value v: bound to a throw-away parameter of that value. */
-    void frozenValue (FilmKnob& knob, float v)
+    /** An unbound continuous knob showing value: bound to a throw-away parameter of that value. */
+    void frozenValue (FilmKnob& knob, float value)
     {
         auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "v" + juce::String (frozen.size()), 1 }, "v",
-                                                                     juce::NormalisableRange<float> (0.0f, 1.0f), v);
+                                                                     juce::NormalisableRange<float> (0.0f, 1.0f), value);
         knob.bindParameter (parameter.get());
         frozen.push_back (std::move (parameter));
     }

@@ -252,14 +252,14 @@ void Screen::clearBand()
 //==============================================================================
 void Screen::mouseDown (const juce::MouseEvent& e)
 {
-    const auto p = e.position;
+    const auto point = e.position;
     const auto& shown = shownState();
     const auto& hits = shownHits();
     current.dragging = false;
-    current.dragStartX = current.dragCurrentX = p.x;
+    current.dragStartX = current.dragCurrentX = point.x;
 
     for (int i = 0; i < std::min (shown.snapshot->flaggedCount, tsl::kMaxFlaggedBands); ++i)
-        if (hits.rowRects[static_cast<size_t> (i)].contains (p) || (i < hits.tagCount && hits.tagRects[static_cast<size_t> (i)].contains (p)))
+        if (hits.rowRects[static_cast<size_t> (i)].contains (point) || (i < hits.tagCount && hits.tagRects[static_cast<size_t> (i)].contains (point)))
         {
             current.dragStartX = -1.0f;
             selectShownFlagged (i);
@@ -269,7 +269,7 @@ void Screen::mouseDown (const juce::MouseEvent& e)
     for (int r = 0; r < hits.matrixSize; ++r)
         for (int c = 0; c < hits.matrixSize; ++c)
         {
-            if (c == r || ! hits.cellRects[static_cast<size_t> (r)][static_cast<size_t> (c)].contains (p))
+            if (c == r || ! hits.cellRects[static_cast<size_t> (r)][static_cast<size_t> (c)].contains (point))
                 continue;
 
             current.dragStartX = -1.0f;
@@ -322,13 +322,13 @@ void Screen::mouseUp (const juce::MouseEvent& e)
     if (current.area.graph.contains (e.position))
     {
         const auto& shown = shownState();
-        const float f = shown.xToFrequency (e.position.x);
+        const float hz = shown.xToFrequency (e.position.x);
 
         for (int i = 0; i < shown.snapshot->flaggedCount; ++i)
         {
             const auto& flagged = shown.snapshot->flagged[static_cast<size_t> (i)];
 
-            if (flagged.lowHz <= f && f <= flagged.highHz)
+            if (flagged.lowHz <= hz && hz <= flagged.highHz)
             {
                 selectShownFlagged (i);
                 return;
@@ -352,17 +352,17 @@ void Screen::mouseMove (const juce::MouseEvent& e)
     if (! onHelp)
         return;
 
-    const auto p = e.position;
+    const auto point = e.position;
     const auto& area = current.area;
     const auto heat = area.heatStrip.withY (area.heatStrip.getY() - 4.0f).withHeight (area.heatStrip.getHeight() + 8.0f);
 
-    if (area.graph.contains (p))
+    if (area.graph.contains (point))
         onHelp ("GRAPH", graphHelp);
-    else if (area.matrix.contains (p))
+    else if (area.matrix.contains (point))
         onHelp ("PAIRS", pairsHelp);
-    else if (area.flagged.contains (p))
+    else if (area.flagged.contains (point))
         onHelp ("FLAGGED", flaggedHelp);
-    else if (heat.contains (p))
+    else if (heat.contains (point))
         onHelp ("HEAT STRIP", heatHelp);
     else if (onLeave)
         onLeave();

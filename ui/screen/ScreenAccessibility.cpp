@@ -74,11 +74,11 @@ private:
 class CellsOfTable : public juce::AccessibilityTableInterface
 {
 public:
-    explicit CellsOfTable (ScreenAccessibility::PairsTable& t) : table (t) {}
+    explicit CellsOfTable (ScreenAccessibility::PairsTable& tableToRead) : table (tableToRead) {}
 
     int getNumRows() const override { return table.size(); }
     int getNumColumns() const override { return table.size(); }
-    const juce::AccessibilityHandler* getCellHandler (int r, int c) const override { return table.cellHandler (r, c); }
+    const juce::AccessibilityHandler* getCellHandler (int row, int column) const override { return table.cellHandler (row, column); }
     const juce::AccessibilityHandler* getRowHandler (int) const override { return nullptr; }
     const juce::AccessibilityHandler* getHeaderHandler() const override { return nullptr; }
 
@@ -130,7 +130,7 @@ std::unique_ptr<juce::AccessibilityHandler> ScreenAccessibility::FlaggedRow::cre
     return std::make_unique<RowHandler> (*this, list, index);
 }
 
-ScreenAccessibility::FlaggedList::FlaggedList (Screen& s) : screen (s)
+ScreenAccessibility::FlaggedList::FlaggedList (Screen& screenToRead) : screen (screenToRead)
 {
     setTitle ("FLAGGED");
     setFocusContainerType (FocusContainerType::focusContainer);
@@ -151,9 +151,9 @@ void ScreenAccessibility::FlaggedList::refresh()
 
     for (int i = 0; i < static_cast<int> (rows.size()); ++i)
     {
-        auto& r = *rows[static_cast<size_t> (i)];
-        r.setVisible (i < shown);
-        r.setBounds (state.flaggedRowArea (i).getSmallestIntegerContainer() - getPosition());
+        auto& rowComponent = *rows[static_cast<size_t> (i)];
+        rowComponent.setVisible (i < shown);
+        rowComponent.setBounds (state.flaggedRowArea (i).getSmallestIntegerContainer() - getPosition());
     }
 
     if (shown != rowsShown)
@@ -242,7 +242,7 @@ std::unique_ptr<juce::AccessibilityHandler> ScreenAccessibility::FlaggedList::cr
 }
 
 //==============================================================================
-ScreenAccessibility::PairsCell::PairsCell (PairsTable& tableIn, int r, int c) : table (tableIn), row (r), column (c) {}
+ScreenAccessibility::PairsCell::PairsCell (PairsTable& tableIn, int rowIndex, int columnIndex) : table (tableIn), row (rowIndex), column (columnIndex) {}
 
 std::unique_ptr<juce::AccessibilityHandler> ScreenAccessibility::PairsCell::createAccessibilityHandler()
 {
@@ -250,7 +250,7 @@ std::unique_ptr<juce::AccessibilityHandler> ScreenAccessibility::PairsCell::crea
                                                juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { table.tick (row, column); }));
 }
 
-ScreenAccessibility::PairsTable::PairsTable (Screen& s) : screen (s)
+ScreenAccessibility::PairsTable::PairsTable (Screen& screenToRead) : screen (screenToRead)
 {
     setTitle ("PAIRS");
     setFocusContainerType (FocusContainerType::focusContainer);
@@ -300,50 +300,50 @@ void ScreenAccessibility::PairsTable::refresh()
         c->setBounds (state.matrixCellArea (c->row, c->column).getSmallestIntegerContainer() - getPosition());
 }
 
-const juce::AccessibilityHandler* ScreenAccessibility::PairsTable::cellHandler (int r, int c) const
+const juce::AccessibilityHandler* ScreenAccessibility::PairsTable::cellHandler (int row, int column) const
 {
-    const int n = size();
+    const int count = size();
 
-    if (r < 0 || c < 0 || r >= n || c >= n || n * n != static_cast<int> (cells.size()))
+    if (row < 0 || column < 0 || row >= count || column >= count || count * count != static_cast<int> (cells.size()))
         return nullptr;
 
-    return cells[static_cast<size_t> (r * n + c)]->getAccessibilityHandler();
+    return cells[static_cast<size_t> (row * count + column)]->getAccessibilityHandler();
 }
 
-juce::String ScreenAccessibility::PairsTable::cellText (int r, int c) const
+juce::String ScreenAccessibility::PairsTable::cellText (int row, int column) const
 {
     const auto& state = screen.state();
 
-    if (r >= size() || c >= size())
+    if (row >= size() || column >= size())
         return {};
 
-    const int a = state.listedSlots[static_cast<size_t> (r)];
-    const int b = state.listedSlots[static_cast<size_t> (c)];
+    const int slotA = state.listedSlots[static_cast<size_t> (row)];
+    const int slotB = state.listedSlots[static_cast<size_t> (column)];
 
-    if (a == b)
-        return state.trackLabel (a);
+    if (slotA == slotB)
+        return state.trackLabel (slotA);
 
-    const auto names = state.trackLabel (a) + " and " + state.trackLabel (b);
+    const auto names = state.trackLabel (slotA) + " and " + state.trackLabel (slotB);
 
-    if (! state.snapshot->slotPresent[static_cast<size_t> (a)] || ! state.snapshot->slotPresent[static_cast<size_t> (b)])
+    if (! state.snapshot->slotPresent[static_cast<size_t> (slotA)] || ! state.snapshot->slotPresent[static_cast<size_t> (slotB)])
         return names + ", not analysed";
 
-    const float worst = state.snapshot->pairWorst[static_cast<size_t> (a)][static_cast<size_t> (b)];
+    const float worst = state.snapshot->pairWorst[static_cast<size_t> (slotA)][static_cast<size_t> (slotB)];
     return names + ", " + percentText (worst) + ", " + gradeWord (state.gradeOf (worst));
 }
 
-void ScreenAccessibility::PairsTable::tick (int r, int c)
+void ScreenAccessibility::PairsTable::tick (int row, int column)
 {
     const auto& state = screen.state();
 
-    if (r == c || r >= size() || c >= size())
+    if (row == column || row >= size() || column >= size())
         return;
 
-    cursorRow = r;
-    cursorColumn = c;
+    cursorRow = row;
+    cursorColumn = column;
     repaint();
-    screen.tickPair (state.ownerOf (state.listedSlots[static_cast<size_t> (std::min (r, c))]),
-                     state.ownerOf (state.listedSlots[static_cast<size_t> (std::max (r, c))]));
+    screen.tickPair (state.ownerOf (state.listedSlots[static_cast<size_t> (std::min (row, column))]),
+                     state.ownerOf (state.listedSlots[static_cast<size_t> (std::max (row, column))]));
 }
 
 bool ScreenAccessibility::PairsTable::keyPressed (const juce::KeyPress& key)
@@ -389,12 +389,12 @@ std::unique_ptr<juce::AccessibilityHandler> ScreenAccessibility::PairsTable::cre
 }
 
 //==============================================================================
-ScreenAccessibility::ScreenAccessibility (Screen& s)
-    : screen (s),
-      status ([&s] { return s.state().statusText(); }),
-      hint ([&s] { return s.state().hintText().first; }),
-      list (s),
-      table (s)
+ScreenAccessibility::ScreenAccessibility (Screen& screenToRead)
+    : screen (screenToRead),
+      status ([&screenToRead] { return screenToRead.state().statusText(); }),
+      hint ([&screenToRead] { return screenToRead.state().hintText().first; }),
+      list (screenToRead),
+      table (screenToRead)
 {
     // Read in this order: the status line, the list, the matrix, the hint.
     int order = 1;

@@ -97,12 +97,12 @@ public:
         /** Rows and columns: the listed tracks, or none while fewer than two are listed. */
         int size() const noexcept;
         void refresh();
-        juce::String cellText (int r, int c) const;
+        juce::String cellText (int row, int column) const;
         /** Ticks the pair of a cell alone, as a click on it does. */
-        void tick (int r, int c);
+        void tick (int row, int column);
         /** A cell, made once a screen reader has asked for the table. */
-        PairsCell& cell (int r, int c) noexcept { return *cells[static_cast<size_t> (r * size() + c)]; }
-        const juce::AccessibilityHandler* cellHandler (int r, int c) const;
+        PairsCell& cell (int row, int column) noexcept { return *cells[static_cast<size_t> (row * size() + column)]; }
+        const juce::AccessibilityHandler* cellHandler (int row, int column) const;
         const std::vector<std::unique_ptr<PairsCell>>& getCells() const noexcept { return cells; }
 
         bool keyPressed (const juce::KeyPress&) override;
@@ -140,9 +140,9 @@ private:
         float lowHz = 0.0f, highHz = 0.0f;
         uint64_t masked = 0, masker = 0;
 
-        bool operator!= (const Selection& o) const noexcept
+        bool operator!= (const Selection& other) const noexcept
         {
-            return any != o.any || lowHz != o.lowHz || highHz != o.highHz || masked != o.masked || masker != o.masker;
+            return any != other.any || lowHz != other.lowHz || highHz != other.highHz || masked != other.masked || masker != other.masker;
         }
     };
 

@@ -24,15 +24,15 @@ constexpr std::array<float, 28> gridFrequencies { 20, 30, 40, 50, 60, 70, 80, 90
 
 
 
-juce::Rectangle<int> rounded (juce::Rectangle<float> r)
+juce::Rectangle<int> rounded (juce::Rectangle<float> area)
 {
-    return { juce::roundToInt (r.getX()), juce::roundToInt (r.getY()), juce::roundToInt (r.getWidth()), juce::roundToInt (r.getHeight()) };
+    return { juce::roundToInt (area.getX()), juce::roundToInt (area.getY()), juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight()) };
 }
 
 /** A ticked slot whose track the analysis has: its curve and readout row are drawn. */
-bool isDrawnTrack (const ScreenState& s, int slot)
+bool isDrawnTrack (const ScreenState& state, int slot)
 {
-    return slot >= 0 && slot < tsl::kSnapshotSlots && s.snapshot->slotPresent[static_cast<size_t> (slot)];
+    return slot >= 0 && slot < tsl::kSnapshotSlots && state.snapshot->slotPresent[static_cast<size_t> (slot)];
 }
 
 bool isMajorFrequency (float hz)
@@ -79,177 +79,177 @@ juce::RectangleList<int> coveredCells (const juce::Image& image, int cell)
 }
 } // namespace
 
-void ScreenPainter::clipToOutline (juce::Graphics& g, const ScreenState& s)
+void ScreenPainter::clipToOutline (juce::Graphics& g, const ScreenState& state)
 {
     shapePath.clear();
-    shapePath.addRoundedRectangle (0.0f, 0.0f, static_cast<float> (s.width), static_cast<float> (s.height), static_cast<float> (cornerRadius));
+    shapePath.addRoundedRectangle (0.0f, 0.0f, static_cast<float> (state.width), static_cast<float> (state.height), static_cast<float> (cornerRadius));
     g.reduceClipRegion (shapePath);
 }
 
-juce::Rectangle<int> ScreenPainter::graphClip (const ScreenState& s) noexcept
+juce::Rectangle<int> ScreenPainter::graphClip (const ScreenState& state) noexcept
 {
     // The graph lies well inside the rounded corners, so a plain rectangle clip draws the same
     // pixels; under the outline's curved clip every fill would be intersected with it line by line.
-    return { juce::roundToInt (s.area.graph.getX()), juce::roundToInt (s.area.graph.getY()),
-             juce::roundToInt (s.area.graph.getWidth()), juce::roundToInt (std::max (s.area.graph.getHeight() - 1.5f, 0.0f)) };
+    return { juce::roundToInt (state.area.graph.getX()), juce::roundToInt (state.area.graph.getY()),
+             juce::roundToInt (state.area.graph.getWidth()), juce::roundToInt (std::max (state.area.graph.getHeight() - 1.5f, 0.0f)) };
 }
 
-void ScreenPainter::paintStill (juce::Graphics& g, const ScreenState& s)
+void ScreenPainter::paintStill (juce::Graphics& g, const ScreenState& state)
 {
-    if (! s.hasRoomToDraw())
+    if (! state.hasRoomToDraw())
         return;
 
     const juce::Graphics::ScopedSaveState still (g);
-    clipToOutline (g, s);
+    clipToOutline (g, state);
     g.fillAll (palette::soot);
-    drawGrid (g, s);
+    drawGrid (g, state);
 }
 
-void ScreenPainter::drawBackground (juce::Graphics& g, const ScreenState& s, bool stillDrawn)
+void ScreenPainter::drawBackground (juce::Graphics& g, const ScreenState& state, bool stillDrawn)
 {
     if (! stillDrawn)
-        paintStill (g, s);
+        paintStill (g, state);
 
     const juce::Graphics::ScopedSaveState background (g);
-    clipToOutline (g, s);
+    clipToOutline (g, state);
 
     // The ticked names end, with an ellipsis, before the settings readout begins.
-    const float statusRight = s.snapshot->fftSize > 0 ? drawSettingsReadout (g, s) - 12.0f : s.area.graph.getRight();
+    const float statusRight = state.snapshot->fftSize > 0 ? drawSettingsReadout (g, state) - 12.0f : state.area.graph.getRight();
     g.setColour (palette::lcdInk);
     g.setFont (makePanelFont ("Medium", 11.0f));
-    g.drawText (s.statusText(), juce::Rectangle<float> (s.area.status.getX(), s.area.status.getY(), std::max (statusRight - s.area.status.getX(), 0.0f), s.area.status.getHeight()),
+    g.drawText (state.statusText(), juce::Rectangle<float> (state.area.status.getX(), state.area.status.getY(), std::max (statusRight - state.area.status.getX(), 0.0f), state.area.status.getHeight()),
                 juce::Justification::centredLeft, true);
 }
 
-void ScreenPainter::drawGraph (juce::Graphics& g, const ScreenState& s)
+void ScreenPainter::drawGraph (juce::Graphics& g, const ScreenState& state)
 {
     const juce::Graphics::ScopedSaveState graphClipped (g);
-    g.reduceClipRegion (graphClip (s));
-    drawTrace (g, s, s.snapshot->ownLevelDb.data(), palette::sage.withAlpha (0.45f), 1.0f, true);
+    g.reduceClipRegion (graphClip (state));
+    drawTrace (g, state, state.snapshot->ownLevelDb.data(), palette::sage.withAlpha (0.45f), 1.0f, true);
 
-    if (s.snapshot->focusOn && s.snapshot->focusSlot >= 0)
+    if (state.snapshot->focusOn && state.snapshot->focusSlot >= 0)
     {
-        const auto focus = static_cast<size_t> (s.snapshot->focusSlot);
-        drawClashFill (g, s, s.snapshot->slotLevelDb[focus].data(), s.snapshot->restLevelDb.data(), s.snapshot->focusCoverage.data(), nullptr);
-        drawTrace (g, s, s.snapshot->restLevelDb.data(), palette::sage, 1.6f, false);
-        drawTrace (g, s, s.snapshot->slotLevelDb[focus].data(), s.trackColour (s.snapshot->focusSlot), 2.0f, false);
+        const auto focus = static_cast<size_t> (state.snapshot->focusSlot);
+        drawClashFill (g, state, state.snapshot->slotLevelDb[focus].data(), state.snapshot->restLevelDb.data(), state.snapshot->focusCoverage.data(), nullptr);
+        drawTrace (g, state, state.snapshot->restLevelDb.data(), palette::sage, 1.6f, false);
+        drawTrace (g, state, state.snapshot->slotLevelDb[focus].data(), state.trackColour (state.snapshot->focusSlot), 2.0f, false);
         return;
     }
 
-    for (int p = 0; p < s.snapshot->pairCount; ++p)
+    for (int pairIndex = 0; pairIndex < state.snapshot->pairCount; ++pairIndex)
     {
-        const auto& pair = s.snapshot->pairs[static_cast<size_t> (p)];
-        drawClashFill (g, s, s.snapshot->slotLevelDb[static_cast<size_t> (pair.slotA)].data(), s.snapshot->slotLevelDb[static_cast<size_t> (pair.slotB)].data(),
+        const auto& pair = state.snapshot->pairs[static_cast<size_t> (pairIndex)];
+        drawClashFill (g, state, state.snapshot->slotLevelDb[static_cast<size_t> (pair.slotA)].data(), state.snapshot->slotLevelDb[static_cast<size_t> (pair.slotB)].data(),
                        pair.coverageAB.data(), pair.coverageBA.data());
     }
 
-    for (int j = s.snapshot->tickedCount - 1; j >= 0; --j)
+    for (int j = state.snapshot->tickedCount - 1; j >= 0; --j)
     {
-        const int slot = s.snapshot->tickedSlots[static_cast<size_t> (j)];
+        const int slot = state.snapshot->tickedSlots[static_cast<size_t> (j)];
 
-        if (isDrawnTrack (s, slot))
-            drawTrace (g, s, s.snapshot->slotLevelDb[static_cast<size_t> (slot)].data(), s.trackColour (slot), 2.0f, false);
+        if (isDrawnTrack (state, slot))
+            drawTrace (g, state, state.snapshot->slotLevelDb[static_cast<size_t> (slot)].data(), state.trackColour (slot), 2.0f, false);
     }
 }
 
 ScreenPainter::ScreenPainter() : glassImage (loadPanelImage ("screen_glass")) {}
 
-void ScreenPainter::paint (juce::Graphics& g, const ScreenState& s, ScreenHits& hits)
+void ScreenPainter::paint (juce::Graphics& g, const ScreenState& state, ScreenHits& hits)
 {
-    paintUnderGlass (g, s, hits);
-    paintOverlay (g, s);
-    paintGlass (g, s);
+    paintUnderGlass (g, state, hits);
+    paintOverlay (g, state);
+    paintGlass (g, state);
 }
 
-void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& s, ScreenHits& hits, bool stillDrawn)
+void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& state, ScreenHits& hits, bool stillDrawn)
 {
     hits = {};
 
-    if (! s.hasRoomToDraw())
+    if (! state.hasRoomToDraw())
         return;
 
-    drawBackground (g, s, stillDrawn);
+    drawBackground (g, state, stillDrawn);
 
-    if (s.snapshot->bandCount > 1)
-        drawGraph (g, s);
+    if (state.snapshot->bandCount > 1)
+        drawGraph (g, state);
 
     const juce::Graphics::ScopedSaveState laterElements (g);
-    clipToOutline (g, s);
+    clipToOutline (g, state);
 
-    if (s.snapshot->bandCount > 1)
+    if (state.snapshot->bandCount > 1)
     {
-        drawHeatStrip (g, s);
+        drawHeatStrip (g, state);
 
-        if (s.bandSelected && ! s.dragging)
-            drawBandShading (g, s, s.selectedLowHz, s.selectedHighHz);
+        if (state.bandSelected && ! state.dragging)
+            drawBandShading (g, state, state.selectedLowHz, state.selectedHighHz);
 
-        drawFlagTags (g, s, hits);
-        drawBadge (g, s);
+        drawFlagTags (g, state, hits);
+        drawBadge (g, state);
     }
 
-    if (const auto [title, text] = s.messageBox(); title.isNotEmpty())
-        drawMessageBox (g, s, title, text);
+    if (const auto [title, text] = state.messageBox(); title.isNotEmpty())
+        drawMessageBox (g, state, title, text);
 
-    const auto [hint, bright] = s.hintText();
+    const auto [hint, bright] = state.hintText();
     g.setColour (bright ? palette::lcdInk : palette::sage);
     g.setFont (makePanelFont ("Medium", 11.2f));
-    g.drawFittedText (hint, rounded (s.area.hint), juce::Justification::topLeft, 2, 1.0f);
+    g.drawFittedText (hint, rounded (state.area.hint), juce::Justification::topLeft, 2, 1.0f);
 
-    drawRightColumn (g, s, hits);
+    drawRightColumn (g, state, hits);
 }
 
-void ScreenPainter::paintOverlay (juce::Graphics& g, const ScreenState& s)
+void ScreenPainter::paintOverlay (juce::Graphics& g, const ScreenState& state)
 {
-    if (s.snapshot->bandCount <= 1 || ! s.hasRoomToDraw())
+    if (state.snapshot->bandCount <= 1 || ! state.hasRoomToDraw())
         return;
 
-    if (s.dragging)
-        drawBandShading (g, s, s.xToFrequency (std::min (s.dragCurrentX, s.dragStartX)), s.xToFrequency (std::max (s.dragCurrentX, s.dragStartX)));
+    if (state.dragging)
+        drawBandShading (g, state, state.xToFrequency (std::min (state.dragCurrentX, state.dragStartX)), state.xToFrequency (std::max (state.dragCurrentX, state.dragStartX)));
 
-    drawHoverReadout (g, s);
+    drawHoverReadout (g, state);
 }
 
-juce::RectangleList<float> ScreenPainter::overlayArea (const ScreenState& s)
+juce::RectangleList<float> ScreenPainter::overlayArea (const ScreenState& state)
 {
     juce::RectangleList<float> areas;
-    const auto& graph = s.area.graph;
+    const auto& graph = state.area.graph;
 
-    if (s.snapshot->bandCount <= 1 || ! s.hasRoomToDraw())
+    if (state.snapshot->bandCount <= 1 || ! state.hasRoomToDraw())
         return areas;
 
-    if (s.dragging)
+    if (state.dragging)
     {
         areas.add (graph);
         return areas;
     }
 
-    if (! graph.contains (s.hoverPos))
+    if (! graph.contains (state.hoverPos))
         return areas;
 
     // The readout's rows: one per drawn ticked track and the frequency, upwards from its foot.
     int rows = 1;
-    for (int j = 0; j < s.snapshot->tickedCount; ++j)
-        rows += isDrawnTrack (s, s.snapshot->tickedSlots[static_cast<size_t> (j)]) ? 1 : 0;
+    for (int j = 0; j < state.snapshot->tickedCount; ++j)
+        rows += isDrawnTrack (state, state.snapshot->tickedSlots[static_cast<size_t> (j)]) ? 1 : 0;
 
-    const float x = s.hoverPos.x < graph.getX() + graph.getWidth() * 0.5f ? s.hoverPos.x + 8.0f : s.hoverPos.x - 128.0f;
-    const float foot = graph.getBottom() - 18.0f - (s.auditionHeld ? 22.0f : 0.0f) + 12.0f;
+    const float x = state.hoverPos.x < graph.getX() + graph.getWidth() * 0.5f ? state.hoverPos.x + 8.0f : state.hoverPos.x - 128.0f;
+    const float foot = graph.getBottom() - 18.0f - (state.auditionHeld ? 22.0f : 0.0f) + 12.0f;
     const float top = foot - 13.0f * static_cast<float> (rows);
-    areas.addWithoutMerging ({ s.hoverPos.x, graph.getY(), 1.0f, graph.getHeight() });
+    areas.addWithoutMerging ({ state.hoverPos.x, graph.getY(), 1.0f, graph.getHeight() });
     areas.addWithoutMerging ({ x - 3.0f, top, 126.0f, foot - top });
     return areas;
 }
 
-void ScreenPainter::paintGlass (juce::Graphics& g, const ScreenState& s, bool onlyWhereItShows)
+void ScreenPainter::paintGlass (juce::Graphics& g, const ScreenState& state, bool onlyWhereItShows)
 {
-    if (! glassImage.isValid() || ! s.hasRoomToDraw())
+    if (! glassImage.isValid() || ! state.hasRoomToDraw())
         return;
 
     // Resampled once per display scale, then laid on pixel for pixel.
-    const auto w = static_cast<float> (s.width), h = static_cast<float> (s.height);
+    const auto screenWidth = static_cast<float> (state.width), screenHeight = static_cast<float> (state.height);
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int pixelsPerPoint = juce::roundToInt (scale);
     const bool wholePixels = pixelsPerPoint >= 1 && static_cast<float> (pixelsPerPoint) == scale;
-    const int pixelsWide = juce::roundToInt (w * scale), pixelsHigh = juce::roundToInt (h * scale);
+    const int pixelsWide = juce::roundToInt (screenWidth * scale), pixelsHigh = juce::roundToInt (screenHeight * scale);
 
     if (pixelsWide <= 0 || pixelsHigh <= 0)
         return;
@@ -262,7 +262,7 @@ void ScreenPainter::paintGlass (juce::Graphics& g, const ScreenState& s, bool on
 
         // Where a whole number of pixels makes a screen pixel, the glass can be laid only where it
         // is not fully transparent: blending a transparent pixel leaves the one beneath as it was.
-        glassCoverExact = wholePixels && pixelsWide == s.width * pixelsPerPoint && pixelsHigh == s.height * pixelsPerPoint;
+        glassCoverExact = wholePixels && pixelsWide == state.width * pixelsPerPoint && pixelsHigh == state.height * pixelsPerPoint;
         glassCover = glassCoverExact ? coveredCells (scaledGlass, pixelsPerPoint) : juce::RectangleList<int>();
     }
 
@@ -273,11 +273,11 @@ void ScreenPainter::paintGlass (juce::Graphics& g, const ScreenState& s, bool on
     if (glassCoverExact && onlyWhereItShows)
         g.reduceClipRegion (glassCover);
 
-    clipToOutline (g, s);
-    g.drawImageTransformed (scaledGlass, juce::AffineTransform::scale (w / static_cast<float> (pixelsWide), h / static_cast<float> (pixelsHigh)));
+    clipToOutline (g, state);
+    g.drawImageTransformed (scaledGlass, juce::AffineTransform::scale (screenWidth / static_cast<float> (pixelsWide), screenHeight / static_cast<float> (pixelsHigh)));
 }
 
-const juce::Image& ScreenPainter::hatchLayer (int grade, juce::Graphics& g, const ScreenState& s)
+const juce::Image& ScreenPainter::hatchLayer (int grade, juce::Graphics& g, const ScreenState& state)
 {
     // A grade's fill with its hatching over it, one spacing wider than the graph, at the display's
     // resolution, so that filling with it resamples nothing; the fill's alpha and the lines' alpha
@@ -286,19 +286,19 @@ const juce::Image& ScreenPainter::hatchLayer (int grade, juce::Graphics& g, cons
     auto& layer = hatchLayers[grade >= 3 ? 1 : 0];
     const float spacing = grade >= 3 ? 5.0f : 9.0f;
     const int period = juce::jmax (1, juce::roundToInt (spacing * scale));
-    const int width = juce::roundToInt ((s.area.graph.getWidth() + 2.0f * spacing) * scale);
-    const int height = juce::roundToInt (s.area.graph.getHeight() * scale);
+    const int width = juce::roundToInt ((state.area.graph.getWidth() + 2.0f * spacing) * scale);
+    const int height = juce::roundToInt (state.area.graph.getHeight() * scale);
 
     if (layer.getWidth() != width || layer.getHeight() != height)
     {
         juce::Image tile (juce::Image::SingleChannel, period, period, true);
         {
             juce::Graphics tg (tile);
-            const float p = static_cast<float> (period);
+            const float side = static_cast<float> (period);
             juce::Path lines;
 
-            for (const float c : { 0.0f, p, 2.0f * p })
-                lines.addLineSegment ({ c + 2.0f, -2.0f, -2.0f, c + 2.0f }, scale);
+            for (const float corner : { 0.0f, side, 2.0f * side })
+                lines.addLineSegment ({ corner + 2.0f, -2.0f, -2.0f, corner + 2.0f }, scale);
 
             tg.setColour (juce::Colours::white);
             tg.fillPath (lines);
@@ -306,7 +306,7 @@ const juce::Image& ScreenPainter::hatchLayer (int grade, juce::Graphics& g, cons
 
         const float fillAlpha = grade >= 3 ? 0.4f : 0.3f;
         const float lineAlpha = grade >= 3 ? 0.6f : 0.45f;
-        const auto colour = s.gradeColour (grade);
+        const auto colour = state.gradeColour (grade);
         std::vector<juce::PixelARGB> diagonal (static_cast<size_t> (period));
 
         for (int i = 0; i < period; ++i)
@@ -330,26 +330,26 @@ const juce::Image& ScreenPainter::hatchLayer (int grade, juce::Graphics& g, cons
     return layer;
 }
 
-void ScreenPainter::drawGrid (juce::Graphics& g, const ScreenState& s)
+void ScreenPainter::drawGrid (juce::Graphics& g, const ScreenState& state)
 {
-    const auto& graph = s.area.graph;
+    const auto& graph = state.area.graph;
 
     for (const float hz : gridFrequencies)
     {
         g.setColour (isMajorFrequency (hz) ? palette::gunmetal : palette::graphite);
-        g.fillRect (juce::Rectangle<float> (s.frequencyToX (hz) - 0.5f, graph.getY(), 1.0f, graph.getHeight()));
+        g.fillRect (juce::Rectangle<float> (state.frequencyToX (hz) - 0.5f, graph.getY(), 1.0f, graph.getHeight()));
     }
 
     g.setColour (palette::sage);
     g.setFont (makeMonoFont (10.0f));
-    const float labelTop = s.area.heatStrip.getBottom() + 3.0f;
+    const float labelTop = state.area.heatStrip.getBottom() + 3.0f;
 
     for (const auto& label : frequencyAxis::labels)
-        g.drawText (label.text, juce::Rectangle<float> (s.frequencyToX (label.hz) - 20.0f, labelTop, 40.0f, 12.0f), juce::Justification::centred, false);
+        g.drawText (label.text, juce::Rectangle<float> (state.frequencyToX (label.hz) - 20.0f, labelTop, 40.0f, 12.0f), juce::Justification::centred, false);
 
-    for (int level = 0; static_cast<float> (level) >= -s.dbRange; level -= 12)
+    for (int level = 0; static_cast<float> (level) >= -state.dbRange; level -= 12)
     {
-        const float y = s.levelToY (static_cast<float> (level));
+        const float y = state.levelToY (static_cast<float> (level));
         g.setColour (level == 0 ? palette::gunmetal : palette::graphite);
         g.fillRect (juce::Rectangle<float> (graph.getX(), y - 0.5f, graph.getWidth(), 1.0f));
         g.setColour (palette::sage);
@@ -357,40 +357,40 @@ void ScreenPainter::drawGrid (juce::Graphics& g, const ScreenState& s)
     }
 }
 
-float ScreenPainter::drawSettingsReadout (juce::Graphics& g, const ScreenState& s)
+float ScreenPainter::drawSettingsReadout (juce::Graphics& g, const ScreenState& state)
 {
-    const auto settings = s.settings;
-    const int hopMs = juce::roundToInt (static_cast<float> (s.snapshot->hopSize) * 1000.0f / std::max (s.snapshot->sampleRate, 1.0f));
+    const auto settings = state.settings;
+    const int hopMs = juce::roundToInt (static_cast<float> (state.snapshot->hopSize) * 1000.0f / std::max (state.snapshot->sampleRate, 1.0f));
 
     juce::String text;
-    text << formatOneDecimal (s.snapshot->binHz) << " Hz   " << hopMs << " ms";
+    text << formatOneDecimal (state.snapshot->binHz) << " Hz   " << hopMs << " ms";
 
     for (const auto& setting : kAnalysisSettings)
         if (setting.readoutTexts != nullptr)
             if (const juce::String item (choiceText (setting, setting.readoutTexts, settings)); item.isNotEmpty())
                 text << "   " << item;
 
-    if (! s.stillPicture)
-        text << "   load " << formatOneDecimal (s.snapshot->cpuLoad * 100.0f) << "%";
+    if (! state.stillPicture)
+        text << "   load " << formatOneDecimal (state.snapshot->cpuLoad * 100.0f) << "%";
 
-    const float left = s.area.graph.getRight() - 170.0f;
-    const float right = s.area.pairsPanel.getRight();
+    const float left = state.area.graph.getRight() - 170.0f;
+    const float right = state.area.pairsPanel.getRight();
     const auto font = makeMonoFont (9.6f);
     g.setColour (palette::sage);
     g.setFont (font);
-    g.drawText (text, juce::Rectangle<float> (left, s.area.status.getY(), std::max (right - left, 0.0f), s.area.status.getHeight()),
+    g.drawText (text, juce::Rectangle<float> (left, state.area.status.getY(), std::max (right - left, 0.0f), state.area.status.getHeight()),
                 juce::Justification::centredRight, false);
     return std::max (left, right - measureTextWidth (font, text));
 }
 
-void ScreenPainter::drawTrace (juce::Graphics& g, const ScreenState& s, const float* levels, juce::Colour colour, float thickness, bool filled)
+void ScreenPainter::drawTrace (juce::Graphics& g, const ScreenState& state, const float* levels, juce::Colour colour, float thickness, bool filled)
 {
-    const int bands = s.snapshot->bandCount;
+    const int bands = state.snapshot->bandCount;
     tracePath.clear();
-    tracePath.startNewSubPath (s.frequencyToX (s.snapshot->bandCentreHz[0]), s.levelToY (levels[0]));
+    tracePath.startNewSubPath (state.frequencyToX (state.snapshot->bandCentreHz[0]), state.levelToY (levels[0]));
 
     for (int k = 1; k < bands; ++k)
-        tracePath.lineTo (s.frequencyToX (s.snapshot->bandCentreHz[static_cast<size_t> (k)]), s.levelToY (levels[k]));
+        tracePath.lineTo (state.frequencyToX (state.snapshot->bandCentreHz[static_cast<size_t> (k)]), state.levelToY (levels[k]));
 
     // Coarse layouts get rounded corners; fine ones are dense enough as polylines.
     const juce::Path& curve = bands < 80 ? (shapePath = tracePath.createPathWithRoundedCorners (bands < 40 ? 9.0f : 5.0f)) : tracePath;
@@ -398,8 +398,8 @@ void ScreenPainter::drawTrace (juce::Graphics& g, const ScreenState& s, const fl
     if (filled)
     {
         regionPath = curve;
-        regionPath.lineTo (s.area.graph.getRight(), s.area.graph.getBottom());
-        regionPath.lineTo (s.area.graph.getX(), s.area.graph.getBottom());
+        regionPath.lineTo (state.area.graph.getRight(), state.area.graph.getBottom());
+        regionPath.lineTo (state.area.graph.getX(), state.area.graph.getBottom());
         regionPath.closeSubPath();
         g.setColour (colour.withAlpha (static_cast<juce::uint8> (0x1a)));
         g.fillPath (regionPath);
@@ -409,12 +409,12 @@ void ScreenPainter::drawTrace (juce::Graphics& g, const ScreenState& s, const fl
     g.strokePath (curve, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void ScreenPainter::drawClashFill (juce::Graphics& g, const ScreenState& s, const float* a, const float* b, const float* c1, const float* c2)
+void ScreenPainter::drawClashFill (juce::Graphics& g, const ScreenState& state, const float* levelsA, const float* levelsB, const float* coverageOne, const float* coverageOther)
 {
-    const int bands = s.snapshot->bandCount;
-    const auto& graph = s.area.graph;
-    const auto gradeAt = [&] (int k) { return s.gradeOf (std::max (c2 != nullptr ? c2[k] : 0.0f, c1[k])); };
-    const auto lowerLevelY = [&] (int k) { return s.levelToY (std::min (a[k], b[k])); };
+    const int bands = state.snapshot->bandCount;
+    const auto& graph = state.area.graph;
+    const auto gradeAt = [&] (int k) { return state.gradeOf (std::max (coverageOther != nullptr ? coverageOther[k] : 0.0f, coverageOne[k])); };
+    const auto lowerLevelY = [&] (int k) { return state.levelToY (std::min (levelsA[k], levelsB[k])); };
 
     // The faint grade-1 fills and the edges of each grade are gathered over all runs and drawn once;
     // the hatched fills go run by run, since each run's hatching starts at its own left edge.
@@ -436,8 +436,8 @@ void ScreenPainter::drawClashFill (juce::Graphics& g, const ScreenState& s, cons
         while (j + 1 < bands && gradeAt (j + 1) == grade)
             ++j;
 
-        const float x0 = s.frequencyToX (s.snapshot->bandLowHz[static_cast<size_t> (i)]);
-        const float x1 = s.frequencyToX (s.snapshot->bandHighHz[static_cast<size_t> (j)]);
+        const float x0 = state.frequencyToX (state.snapshot->bandLowHz[static_cast<size_t> (i)]);
+        const float x1 = state.frequencyToX (state.snapshot->bandHighHz[static_cast<size_t> (j)]);
         auto& region = grade == 1 ? sharedPath : regionPath;
 
         if (grade > 1)
@@ -447,7 +447,7 @@ void ScreenPainter::drawClashFill (juce::Graphics& g, const ScreenState& s, cons
         region.lineTo (x0, lowerLevelY (i));
 
         for (int k = i; k <= j; ++k)
-            region.lineTo (s.frequencyToX (s.snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
+            region.lineTo (state.frequencyToX (state.snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
 
         region.lineTo (x1, lowerLevelY (j));
         region.lineTo (x1, graph.getBottom());
@@ -459,14 +459,14 @@ void ScreenPainter::drawClashFill (juce::Graphics& g, const ScreenState& s, cons
             edges.startNewSubPath (x0, lowerLevelY (i));
 
             for (int k = i; k <= j; ++k)
-                edges.lineTo (s.frequencyToX (s.snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
+                edges.lineTo (state.frequencyToX (state.snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
 
             edges.lineTo (x1, lowerLevelY (j));
 
             // The faint fill and the 45-degree hatching over it in one pass, from a layer holding both
             // over the whole graph; the lines run through (x0 - graph height + n spacing, graph bottom).
             const float spacing = grade == 2 ? 9.0f : 5.0f;
-            const auto& layer = hatchLayer (grade, g, s);
+            const auto& layer = hatchLayer (grade, g, state);
             const float pixel = graph.getHeight() / static_cast<float> (layer.getHeight());
             // The layer's lines cross its top-left corner; it starts up to one spacing left of the graph,
             // on a whole device pixel, so that filling with it is a plain copy.
@@ -485,77 +485,77 @@ void ScreenPainter::drawClashFill (juce::Graphics& g, const ScreenState& s, cons
 
     if (! sharedPath.isEmpty())
     {
-        g.setColour (s.gradeColour (1).withAlpha (0.2f));
+        g.setColour (state.gradeColour (1).withAlpha (0.2f));
         g.fillPath (sharedPath);
     }
 
     for (int grade = 2; grade <= 3; ++grade)
         if (const auto& edges = edgePaths[static_cast<size_t> (grade - 2)]; ! edges.isEmpty())
         {
-            g.setColour (s.gradeColour (grade));
+            g.setColour (state.gradeColour (grade));
             g.strokePath (edges, juce::PathStrokeType (1.6f));
         }
 }
 
-void ScreenPainter::drawHeatStrip (juce::Graphics& g, const ScreenState& s)
+void ScreenPainter::drawHeatStrip (juce::Graphics& g, const ScreenState& state)
 {
-    const auto& strip = s.area.heatStrip;
+    const auto& strip = state.area.heatStrip;
     g.setColour (palette::graphite);
     g.fillRect (strip);
 
-    for (int k = 0; k < s.snapshot->bandCount; ++k)
+    for (int k = 0; k < state.snapshot->bandCount; ++k)
     {
         const auto band = static_cast<size_t> (k);
-        float v = 0.0f;
+        float coverage = 0.0f;
 
-        if (s.snapshot->focusOn)
-            v = s.snapshot->focusSlot >= 0 ? s.snapshot->focusCoverage[band] : 0.0f;
+        if (state.snapshot->focusOn)
+            coverage = state.snapshot->focusSlot >= 0 ? state.snapshot->focusCoverage[band] : 0.0f;
         else
-            for (int p = 0; p < s.snapshot->pairCount; ++p)
-                v = std::max ({ v, s.snapshot->pairs[static_cast<size_t> (p)].coverageAB[band], s.snapshot->pairs[static_cast<size_t> (p)].coverageBA[band] });
+            for (int pairIndex = 0; pairIndex < state.snapshot->pairCount; ++pairIndex)
+                coverage = std::max ({ coverage, state.snapshot->pairs[static_cast<size_t> (pairIndex)].coverageAB[band], state.snapshot->pairs[static_cast<size_t> (pairIndex)].coverageBA[band] });
 
-        const int grade = s.gradeOf (v);
+        const int grade = state.gradeOf (coverage);
 
         if (grade == 0)
             continue;
 
-        const float x0 = s.frequencyToX (s.snapshot->bandLowHz[band]), x1 = s.frequencyToX (s.snapshot->bandHighHz[band]);
-        g.setColour (s.gradeColour (grade));
+        const float x0 = state.frequencyToX (state.snapshot->bandLowHz[band]), x1 = state.frequencyToX (state.snapshot->bandHighHz[band]);
+        g.setColour (state.gradeColour (grade));
         g.fillRect (juce::Rectangle<float> (x0, strip.getY(), std::max (x1 - x0 + 0.5f, 1.0f), grade == 1 ? 3.0f : strip.getHeight()));
     }
 }
 
-void ScreenPainter::drawBandShading (juce::Graphics& g, const ScreenState& s, float low, float high)
+void ScreenPainter::drawBandShading (juce::Graphics& g, const ScreenState& state, float low, float high)
 {
-    const auto& graph = s.area.graph;
-    const float x0 = s.frequencyToX (low), x1 = s.frequencyToX (high);
+    const auto& graph = state.area.graph;
+    const float x0 = state.frequencyToX (low), x1 = state.frequencyToX (high);
     g.setColour (palette::soot.withAlpha (0.62f));
     g.fillRect (juce::Rectangle<float> (graph.getX(), graph.getY(), x0 - graph.getX(), graph.getHeight()));
     g.fillRect (juce::Rectangle<float> (x1, graph.getY(), graph.getRight() - x1, graph.getHeight()));
-    g.setColour (s.auditionHeld ? auditionEdge : palette::lcdInk);
+    g.setColour (state.auditionHeld ? auditionEdge : palette::lcdInk);
     g.fillRect (juce::Rectangle<float> (x0 - 0.5f, graph.getY(), 1.0f, graph.getHeight()));
     g.fillRect (juce::Rectangle<float> (x1 - 0.5f, graph.getY(), 1.0f, graph.getHeight()));
 }
 
-void ScreenPainter::drawFlagTags (juce::Graphics& g, const ScreenState& s, ScreenHits& hits)
+void ScreenPainter::drawFlagTags (juce::Graphics& g, const ScreenState& state, ScreenHits& hits)
 {
     hits.tagCount = 0;
-    const int n = std::min (s.snapshot->flaggedCount, 5);
+    const int n = std::min (state.snapshot->flaggedCount, 5);
     std::array<float, 4> laneRight;
     laneRight.fill (-1.0e9f);
-    const auto& graph = s.area.graph;
+    const auto& graph = state.area.graph;
     const auto font = makePanelFont ("Bold", 11.0f);
     g.setFont (font);
 
     for (int i = 0; i < n; ++i)
     {
-        const auto& flagged = s.snapshot->flagged[static_cast<size_t> (i)];
+        const auto& flagged = state.snapshot->flagged[static_cast<size_t> (i)];
         auto& tag = hits.tagRects[static_cast<size_t> (i)];
-        const float x0 = s.frequencyToX (flagged.lowHz), x1 = s.frequencyToX (flagged.highHz);
-        const auto label = formatRange (flagged.lowHz, flagged.highHz) + "   " + flagCaption (s.tracks, flagged);
+        const float x0 = state.frequencyToX (flagged.lowHz), x1 = state.frequencyToX (flagged.highHz);
+        const auto label = formatRange (flagged.lowHz, flagged.highHz) + "   " + flagCaption (state.tracks, flagged);
         const float tw = measureTextWidth (font, label) + 12.0f;
-        const float c = (x0 + x1) * 0.5f - tw * 0.5f;
-        const float x = c < graph.getX() + 2.0f ? graph.getX() + 2.0f : std::min (c, graph.getRight() - tw - 2.0f);
+        const float centredX = (x0 + x1) * 0.5f - tw * 0.5f;
+        const float x = centredX < graph.getX() + 2.0f ? graph.getX() + 2.0f : std::min (centredX, graph.getRight() - tw - 2.0f);
 
         int lane = 0;
         while (lane < 4 && ! (laneRight[static_cast<size_t> (lane)] + 6.0f < x))
@@ -569,7 +569,7 @@ void ScreenPainter::drawFlagTags (juce::Graphics& g, const ScreenState& s, Scree
 
         laneRight[static_cast<size_t> (lane)] = x + tw;
         const float y = graph.getY() + 5.0f + 19.0f * static_cast<float> (lane);
-        const auto gc = s.gradeColour (flagged.grade);
+        const auto gc = state.gradeColour (flagged.grade);
 
         g.setColour (palette::soot.withAlpha (static_cast<juce::uint8> (0xdb)));
         g.fillRoundedRectangle (x, y, tw, 16.0f, 2.0f);
@@ -587,15 +587,15 @@ void ScreenPainter::drawFlagTags (juce::Graphics& g, const ScreenState& s, Scree
     }
 }
 
-void ScreenPainter::drawBadge (juce::Graphics& g, const ScreenState& s)
+void ScreenPainter::drawBadge (juce::Graphics& g, const ScreenState& state)
 {
-    const auto text = s.badgeText();
+    const auto text = state.badgeText();
 
     if (text.isEmpty())
         return;
 
     const auto font = makePanelFont ("Bold", 11.0f);
-    const juce::Rectangle<float> badge (s.area.graph.getX() + 6.0f, s.area.graph.getBottom() - 24.0f, measureTextWidth (font, text) + 16.0f, 18.0f);
+    const juce::Rectangle<float> badge (state.area.graph.getX() + 6.0f, state.area.graph.getBottom() - 24.0f, measureTextWidth (font, text) + 16.0f, 18.0f);
     g.setColour (badgeOrange);
     g.fillRect (badge);
     g.setColour (palette::soot);
@@ -603,23 +603,23 @@ void ScreenPainter::drawBadge (juce::Graphics& g, const ScreenState& s)
     g.drawText (text, badge, juce::Justification::centred, false);
 }
 
-void ScreenPainter::drawHoverReadout (juce::Graphics& g, const ScreenState& s)
+void ScreenPainter::drawHoverReadout (juce::Graphics& g, const ScreenState& state)
 {
-    const auto& graph = s.area.graph;
+    const auto& graph = state.area.graph;
 
-    if (! graph.contains (s.hoverPos) || s.dragging)
+    if (! graph.contains (state.hoverPos) || state.dragging)
         return;
 
     g.setColour (palette::sage.withAlpha (0.5f));
-    g.fillRect (juce::Rectangle<float> (s.hoverPos.x, graph.getY(), 1.0f, graph.getHeight()));
+    g.fillRect (juce::Rectangle<float> (state.hoverPos.x, graph.getY(), 1.0f, graph.getHeight()));
 
-    const float f = s.xToFrequency (s.hoverPos.x);
+    const float hz = state.xToFrequency (state.hoverPos.x);
     int nearest = 0;
     float nearestDistance = std::numeric_limits<float>::max();
 
-    for (int k = 0; k < s.snapshot->bandCount; ++k)
+    for (int k = 0; k < state.snapshot->bandCount; ++k)
     {
-        const float distance = std::abs (std::log (s.snapshot->bandCentreHz[static_cast<size_t> (k)] / f));
+        const float distance = std::abs (std::log (state.snapshot->bandCentreHz[static_cast<size_t> (k)] / hz));
 
         if (distance < nearestDistance)
         {
@@ -628,8 +628,8 @@ void ScreenPainter::drawHoverReadout (juce::Graphics& g, const ScreenState& s)
         }
     }
 
-    const float x = s.hoverPos.x < graph.getX() + graph.getWidth() * 0.5f ? s.hoverPos.x + 8.0f : s.hoverPos.x - 128.0f;
-    float y = graph.getBottom() - 18.0f - (s.auditionHeld ? 22.0f : 0.0f);
+    const float x = state.hoverPos.x < graph.getX() + graph.getWidth() * 0.5f ? state.hoverPos.x + 8.0f : state.hoverPos.x - 128.0f;
+    float y = graph.getBottom() - 18.0f - (state.auditionHeld ? 22.0f : 0.0f);
     g.setFont (makeMonoFont (10.0f));
 
     const auto row = [&] (const juce::String& text, juce::Colour colour)
@@ -641,23 +641,23 @@ void ScreenPainter::drawHoverReadout (juce::Graphics& g, const ScreenState& s)
         y -= 13.0f;
     };
 
-    for (int j = s.snapshot->tickedCount - 1; j >= 0; --j)
+    for (int j = state.snapshot->tickedCount - 1; j >= 0; --j)
     {
-        const int slot = s.snapshot->tickedSlots[static_cast<size_t> (j)];
+        const int slot = state.snapshot->tickedSlots[static_cast<size_t> (j)];
 
-        if (! isDrawnTrack (s, slot))
+        if (! isDrawnTrack (state, slot))
             continue;
 
-        const auto level = s.snapshot->slotLevelDb[static_cast<size_t> (slot)][static_cast<size_t> (nearest)];
-        row (s.trackLabel (slot).substring (0, 9).paddedRight (' ', 10) + formatOneDecimal (level) + " dB", s.trackColour (slot));
+        const auto level = state.snapshot->slotLevelDb[static_cast<size_t> (slot)][static_cast<size_t> (nearest)];
+        row (state.trackLabel (slot).substring (0, 9).paddedRight (' ', 10) + formatOneDecimal (level) + " dB", state.trackColour (slot));
     }
 
-    row (formatFrequency (f), palette::lcdInk);
+    row (formatFrequency (hz), palette::lcdInk);
 }
 
-void ScreenPainter::drawMessageBox (juce::Graphics& g, const ScreenState& s, const juce::String& title, const juce::String& text)
+void ScreenPainter::drawMessageBox (juce::Graphics& g, const ScreenState& state, const juce::String& title, const juce::String& text)
 {
-    const auto& graph = s.area.graph;
+    const auto& graph = state.area.graph;
     const float bw = std::min (graph.getWidth() - 40.0f, 430.0f);
     const juce::Rectangle<float> box (graph.getX() + (graph.getWidth() - bw) * 0.5f, graph.getY() + (graph.getHeight() - 96.0f) * 0.5f, bw, 96.0f);
 
@@ -675,44 +675,44 @@ void ScreenPainter::drawMessageBox (juce::Graphics& g, const ScreenState& s, con
     g.drawFittedText (text, rounded ({ box.getX() + 14.0f, box.getY() + 32.0f, std::max (bw - 28.0f, 0.0f), 54.0f }), juce::Justification::topLeft, 4, 0.0f);
 }
 
-void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& s, ScreenHits& hits)
+void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& state, ScreenHits& hits)
 {
-    const auto& panel = s.area.pairsPanel;
-    const auto& matrix = s.area.matrix;
-    const auto& list = s.area.flagged;
+    const auto& panel = state.area.pairsPanel;
+    const auto& matrix = state.area.matrix;
+    const auto& list = state.area.flagged;
     const auto titleFont = makePanelFont ("Bold", 10.0f);
 
     g.setColour (palette::sage);
     g.setFont (titleFont);
     drawTrackedText (g, "PAIRS", { panel.getX(), panel.getY(), 100.0f, 12.0f }, juce::Justification::centredLeft, 0.14f);
 
-    hits.matrixSize = s.listedCount;
+    hits.matrixSize = state.listedCount;
 
-    if (s.listedCount < 2)
+    if (state.listedCount < 2)
     {
         g.setFont (makePanelFont ("Medium", 10.5f));
-        g.drawFittedText (s.matrixEmptyText(), rounded ({ matrix.getX(), matrix.getY() + 6.0f, matrix.getWidth(), std::max (matrix.getHeight() - 12.0f, 0.0f) }),
+        g.drawFittedText (state.matrixEmptyText(), rounded ({ matrix.getX(), matrix.getY() + 6.0f, matrix.getWidth(), std::max (matrix.getHeight() - 12.0f, 0.0f) }),
                           juce::Justification::topLeft, 4, 0.0f);
     }
     else
     {
-        const int n = s.listedCount;
-        const float d = std::min ((matrix.getWidth() - 13.0f) / static_cast<float> (n), 26.0f);
-        const auto& t = s.snapshot->gradeThreshold;
+        const int count = state.listedCount;
+        const float cellSize = std::min ((matrix.getWidth() - 13.0f) / static_cast<float> (count), 26.0f);
+        const auto& thresholds = state.snapshot->gradeThreshold;
 
-        for (int r = 0; r < n; ++r)
+        for (int r = 0; r < count; ++r)
         {
-            const int slot = s.listedSlots[static_cast<size_t> (r)];
-            const bool sPresent = s.snapshot->slotPresent[static_cast<size_t> (slot)];
-            const float offset = static_cast<float> (r) * d;
-            g.setColour (s.trackColour (slot).withAlpha (sPresent ? 1.0f : 0.35f));
-            g.fillRect (juce::Rectangle<float> (matrix.getX() + 13.0f + offset + 1.0f, matrix.getY() + 3.0f, d - 2.0f, 4.0f));
-            g.fillRect (juce::Rectangle<float> (matrix.getX() + 3.0f, matrix.getY() + 13.0f + offset + 1.0f, 4.0f, d - 2.0f));
+            const int slot = state.listedSlots[static_cast<size_t> (r)];
+            const bool sPresent = state.snapshot->slotPresent[static_cast<size_t> (slot)];
+            const float offset = static_cast<float> (r) * cellSize;
+            g.setColour (state.trackColour (slot).withAlpha (sPresent ? 1.0f : 0.35f));
+            g.fillRect (juce::Rectangle<float> (matrix.getX() + 13.0f + offset + 1.0f, matrix.getY() + 3.0f, cellSize - 2.0f, 4.0f));
+            g.fillRect (juce::Rectangle<float> (matrix.getX() + 3.0f, matrix.getY() + 13.0f + offset + 1.0f, 4.0f, cellSize - 2.0f));
 
-            for (int c = 0; c < n; ++c)
+            for (int c = 0; c < count; ++c)
             {
-                const int u = s.listedSlots[static_cast<size_t> (c)];
-                const auto cell = s.matrixCellArea (r, c);
+                const int otherSlot = state.listedSlots[static_cast<size_t> (c)];
+                const auto cell = state.matrixCellArea (r, c);
                 hits.cellRects[static_cast<size_t> (r)][static_cast<size_t> (c)] = cell;
 
                 if (c == r)
@@ -720,19 +720,19 @@ void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& s, Sc
 
                 juce::Colour colour = palette::graphite;
 
-                if (sPresent && s.snapshot->slotPresent[static_cast<size_t> (u)])
+                if (sPresent && state.snapshot->slotPresent[static_cast<size_t> (otherSlot)])
                 {
-                    const float v = s.snapshot->pairWorst[static_cast<size_t> (slot)][static_cast<size_t> (u)];
-                    colour = v >= t[2] ? palette::signalRed : v >= t[1] ? palette::amber : v >= t[0] ? palette::signalGreen.withAlpha (0.55f) : palette::graphite;
+                    const float worst = state.snapshot->pairWorst[static_cast<size_t> (slot)][static_cast<size_t> (otherSlot)];
+                    colour = worst >= thresholds[2] ? palette::signalRed : worst >= thresholds[1] ? palette::amber : worst >= thresholds[0] ? palette::signalGreen.withAlpha (0.55f) : palette::graphite;
                 }
 
                 g.setColour (colour);
-                g.fillRect (juce::Rectangle<float> (cell.getX() + 1.0f, cell.getY() + 1.0f, std::max (d - 2.0f, 0.0f), std::max (d - 2.0f, 0.0f)));
+                g.fillRect (juce::Rectangle<float> (cell.getX() + 1.0f, cell.getY() + 1.0f, std::max (cellSize - 2.0f, 0.0f), std::max (cellSize - 2.0f, 0.0f)));
 
-                if (s.isSlotTicked (slot) && s.isSlotTicked (u))
+                if (state.isSlotTicked (slot) && state.isSlotTicked (otherSlot))
                 {
                     g.setColour (palette::lcdInk);
-                    g.drawRect (juce::Rectangle<float> (cell.getX() + 0.5f, cell.getY() + 0.5f, std::max (d - 1.0f, 0.0f), std::max (d - 1.0f, 0.0f)), 1.0f);
+                    g.drawRect (juce::Rectangle<float> (cell.getX() + 0.5f, cell.getY() + 0.5f, std::max (cellSize - 1.0f, 0.0f), std::max (cellSize - 1.0f, 0.0f)), 1.0f);
                 }
             }
         }
@@ -745,7 +745,7 @@ void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& s, Sc
 
     for (const auto& [grade, label] : { std::pair<int, const char*> { 1, "shared" }, { 2, "crowded" }, { 3, "masking" } })
     {
-        g.setColour (s.gradeColour (grade));
+        g.setColour (state.gradeColour (grade));
         g.fillRect (juce::Rectangle<float> (x, y + 2.0f, 8.0f, 8.0f));
         g.setColour (palette::sage);
         g.drawText (label, juce::Rectangle<float> (x + 12.0f, y, 60.0f, 12.0f), juce::Justification::centredLeft, false);
@@ -759,20 +759,20 @@ void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& s, Sc
     for (auto& row : hits.rowRects)
         row = {};
 
-    const int rows = s.flaggedRowsShown();
-    const bool byFlag = s.bandSelected && ! s.bandByHand;
+    const int rows = state.flaggedRowsShown();
+    const bool byFlag = state.bandSelected && ! state.bandByHand;
     const auto rangeFont = makePanelFont ("Bold", 11.2f);
     const auto captionFont = makePanelFont ("Medium", 10.4f);
     const auto percentFont = makeMonoFont (10.0f);
 
     for (int i = 0; i < rows; ++i)
     {
-        const auto& flagged = s.snapshot->flagged[static_cast<size_t> (i)];
-        const auto rowArea = s.flaggedRowArea (i);
+        const auto& flagged = state.snapshot->flagged[static_cast<size_t> (i)];
+        const auto rowArea = state.flaggedRowArea (i);
         const float top = rowArea.getY();
         hits.rowRects[static_cast<size_t> (i)] = rowArea;
 
-        if (byFlag && s.matches (flagged))
+        if (byFlag && state.matches (flagged))
         {
             g.setColour (palette::graphite);
             g.fillRect (juce::Rectangle<float> (list.getX(), top, list.getWidth(), 26.0f));
@@ -780,7 +780,7 @@ void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& s, Sc
             g.fillRect (juce::Rectangle<float> (list.getX(), top, 2.0f, 26.0f));
         }
 
-        const auto gc = s.gradeColour (flagged.grade);
+        const auto gc = state.gradeColour (flagged.grade);
         g.setColour (gc);
         g.fillRect (juce::Rectangle<float> (list.getX() + 7.0f, top + 4.0f, 9.0f, 9.0f));
 
@@ -802,14 +802,14 @@ void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& s, Sc
 
         g.setColour (palette::sage);
         g.setFont (captionFont);
-        g.drawText (flagCaption (s.tracks, flagged), juce::Rectangle<float> (list.getX() + 22.0f, top + 13.0f, textWidth, 13.0f), juce::Justification::centredLeft, true);
+        g.drawText (flagCaption (state.tracks, flagged), juce::Rectangle<float> (list.getX() + 22.0f, top + 13.0f, textWidth, 13.0f), juce::Justification::centredLeft, true);
     }
 
-    if (s.snapshot->flaggedCount == 0)
+    if (state.snapshot->flaggedCount == 0)
     {
         g.setColour (palette::sage);
         g.setFont (makePanelFont ("Medium", 10.5f));
-        g.drawFittedText (s.flaggedEmptyText(), rounded ({ list.getX(), list.getY() + 18.0f, list.getWidth(), 40.0f }), juce::Justification::topLeft, 3, 0.0f);
+        g.drawFittedText (state.flaggedEmptyText(), rounded ({ list.getX(), list.getY() + 18.0f, list.getWidth(), 40.0f }), juce::Justification::topLeft, 3, 0.0f);
     }
 }
 

@@ -56,7 +56,7 @@ private:
     /** Draws the settings readout right of the status line; returns where its text begins. */
     float drawSettingsReadout (juce::Graphics&, const ScreenState&);
     void drawTrace (juce::Graphics&, const ScreenState&, const float* levels, juce::Colour colour, float thickness, bool filled);
-    void drawClashFill (juce::Graphics&, const ScreenState&, const float* a, const float* b, const float* c1, const float* c2);
+    void drawClashFill (juce::Graphics&, const ScreenState&, const float* levelsA, const float* levelsB, const float* coverageOne, const float* coverageOther);
     void drawHeatStrip (juce::Graphics&, const ScreenState&);
     void drawBandShading (juce::Graphics&, const ScreenState&, float lowHz, float highHz);
     void drawFlagTags (juce::Graphics&, const ScreenState&, ScreenHits&);

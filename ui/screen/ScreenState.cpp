@@ -97,34 +97,34 @@ bool ScreenState::read (const ScreenHost& host, const TrackTable& newTracks)
     return ! drawsSameFrameAs (before);
 }
 
-bool ScreenState::drawsSameFrameAs (const ScreenState& o) const
+bool ScreenState::drawsSameFrameAs (const ScreenState& other) const
 {
-    if (std::memcmp (snapshot.get(), o.snapshot.get(), sizeof (tsl::AnalysisSnapshot)) != 0)
+    if (std::memcmp (snapshot.get(), other.snapshot.get(), sizeof (tsl::AnalysisSnapshot)) != 0)
         return false;
 
     for (size_t slot = 0; slot < tracks.size(); ++slot)
-        if (! drawsSameTrack (tracks[slot], o.tracks[slot]))
+        if (! drawsSameTrack (tracks[slot], other.tracks[slot]))
             return false;
 
-    return listedCount == o.listedCount && ticked == o.ticked && dbRange == o.dbRange && auditionHeld == o.auditionHeld
-        && auditionBandOnly == o.auditionBandOnly && stillPicture == o.stillPicture && printsSameSettings (settings, o.settings) && width == o.width && height == o.height
-        && bandSelected == o.bandSelected && bandByHand == o.bandByHand && selectedMasked == o.selectedMasked
-        && selectedMasker == o.selectedMasker && selectedLowHz == o.selectedLowHz && selectedHighHz == o.selectedHighHz
-        && dragging == o.dragging;
+    return listedCount == other.listedCount && ticked == other.ticked && dbRange == other.dbRange && auditionHeld == other.auditionHeld
+        && auditionBandOnly == other.auditionBandOnly && stillPicture == other.stillPicture && printsSameSettings (settings, other.settings) && width == other.width && height == other.height
+        && bandSelected == other.bandSelected && bandByHand == other.bandByHand && selectedMasked == other.selectedMasked
+        && selectedMasker == other.selectedMasker && selectedLowHz == other.selectedLowHz && selectedHighHz == other.selectedHighHz
+        && dragging == other.dragging;
 }
 
 void ScreenState::setSize (int newWidth, int newHeight)
 {
     width = newWidth;
     height = newHeight;
-    const auto w = static_cast<float> (width), h = static_cast<float> (height);
-    area.status = { 14.0f, 6.0f, w - 28.0f, 18.0f };
-    area.pairsPanel = { w - 238.0f, 32.0f, 226.0f, h - 42.0f };
-    area.graph = { 46.0f, 36.0f, w - 300.0f, h - 120.0f };
-    area.heatStrip = { 46.0f, h - 80.0f, w - 300.0f, 7.0f };
-    area.hint = { 14.0f, h - 44.0f, w - 268.0f, 36.0f };
-    area.matrix = { w - 238.0f, 48.0f, 150.0f, 150.0f };
-    area.flagged = { w - 238.0f, 238.0f, 226.0f, h - 248.0f };
+    const auto screenWidth = static_cast<float> (width), screenHeight = static_cast<float> (height);
+    area.status = { 14.0f, 6.0f, screenWidth - 28.0f, 18.0f };
+    area.pairsPanel = { screenWidth - 238.0f, 32.0f, 226.0f, screenHeight - 42.0f };
+    area.graph = { 46.0f, 36.0f, screenWidth - 300.0f, screenHeight - 120.0f };
+    area.heatStrip = { 46.0f, screenHeight - 80.0f, screenWidth - 300.0f, 7.0f };
+    area.hint = { 14.0f, screenHeight - 44.0f, screenWidth - 268.0f, 36.0f };
+    area.matrix = { screenWidth - 238.0f, 48.0f, 150.0f, 150.0f };
+    area.flagged = { screenWidth - 238.0f, 238.0f, 226.0f, screenHeight - 248.0f };
 }
 
 //==============================================================================
@@ -176,8 +176,8 @@ float ScreenState::levelToY (float levelDb) const noexcept
 
 int ScreenState::gradeOf (float coverage) const noexcept
 {
-    const auto& t = snapshot->gradeThreshold;
-    return coverage >= t[2] ? 3 : coverage >= t[1] ? 2 : coverage >= t[0] ? 1 : 0;
+    const auto& thresholds = snapshot->gradeThreshold;
+    return coverage >= thresholds[2] ? 3 : coverage >= thresholds[1] ? 2 : coverage >= thresholds[0] ? 1 : 0;
 }
 
 juce::Colour ScreenState::gradeColour (int grade) noexcept
@@ -239,11 +239,11 @@ bool ScreenState::worstPair (uint64_t& a, uint64_t& b) const
             if (! snapshot->slotPresent[static_cast<size_t> (i)] || ! snapshot->slotPresent[static_cast<size_t> (j)])
                 continue;
 
-            const float v = snapshot->pairWorst[static_cast<size_t> (i)][static_cast<size_t> (j)];
+            const float worst = snapshot->pairWorst[static_cast<size_t> (i)][static_cast<size_t> (j)];
 
-            if (v > best)
+            if (worst > best)
             {
-                best = v;
+                best = worst;
                 bestI = i;
                 bestJ = j;
             }
@@ -268,11 +268,11 @@ juce::Rectangle<float> ScreenState::flaggedRowArea (int i) const noexcept
     return { area.flagged.getX(), area.flagged.getY() + 16.0f + 28.0f * static_cast<float> (i), area.flagged.getWidth(), 26.0f };
 }
 
-juce::Rectangle<float> ScreenState::matrixCellArea (int r, int c) const noexcept
+juce::Rectangle<float> ScreenState::matrixCellArea (int row, int column) const noexcept
 {
     const auto& matrix = area.matrix;
-    const float d = std::min ((matrix.getWidth() - 13.0f) / static_cast<float> (std::max (listedCount, 1)), 26.0f);
-    return { matrix.getX() + 13.0f + static_cast<float> (c) * d, matrix.getY() + 13.0f + static_cast<float> (r) * d, d, d };
+    const float cellSize = std::min ((matrix.getWidth() - 13.0f) / static_cast<float> (std::max (listedCount, 1)), 26.0f);
+    return { matrix.getX() + 13.0f + static_cast<float> (column) * cellSize, matrix.getY() + 13.0f + static_cast<float> (row) * cellSize, cellSize, cellSize };
 }
 
 juce::String ScreenState::statusText() const

@@ -55,7 +55,7 @@ struct ScreenState
     juce::Rectangle<float> flaggedRowArea (int i) const noexcept;
 
     /** Where the pairs matrix's cell of listed rows r and c lies. */
-    juce::Rectangle<float> matrixCellArea (int r, int c) const noexcept;
+    juce::Rectangle<float> matrixCellArea (int row, int column) const noexcept;
 
     //==============================================================================
     /** Selects a flagged band and its pair, as identities of the owners (0: none, or the rest). */
