@@ -24,6 +24,28 @@ juce::String helpKeyOf (const juce::Component& part)
     return part.getProperties()[keyProperty].toString();
 }
 
+void HelpSource::mouseEnter (const juce::MouseEvent&)
+{
+    announceEntered (*this);
+}
+
+void HelpSource::mouseExit (const juce::MouseEvent&)
+{
+    announceLeft (*this);
+}
+
+void HelpSource::focusGained (FocusChangeType)
+{
+    repaint();
+    announceEntered (*this);
+}
+
+void HelpSource::focusLost (FocusChangeType)
+{
+    repaint();
+    announceLeft (*this);
+}
+
 void announceEntered (juce::Component& part)
 {
     if (auto* display = part.findParentComponentOfClass<HelpDisplay>())

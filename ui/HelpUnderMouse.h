@@ -19,6 +19,17 @@ public:
     virtual void showDefaultHelp() = 0;
 };
 
+/** A part of the panel whose help is shown while the mouse is over it or it has the
+    keyboard focus (which it outlines, so it repaints as the focus comes and goes). */
+class HelpSource : public juce::Component
+{
+public:
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+};
+
 /** Gives a part its help: the help window's title and the key of its text. */
 void setHelp (juce::Component& part, const juce::String& title, const juce::String& helpKey);
 

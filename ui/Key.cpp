@@ -1,7 +1,6 @@
 #include "ui/Key.h"
 
 #include "ui/HelpTexts.h"
-#include "ui/HelpUnderMouse.h"
 #include "ui/PanelDrawing.h"
 #include "ui/PanelFonts.h"
 #include "ui/PanelImages.h"
@@ -131,18 +130,6 @@ bool Key::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void Key::focusGained (FocusChangeType)
-{
-    repaint();
-    announceEntered (*this);
-}
-
-void Key::focusLost (FocusChangeType)
-{
-    repaint();
-    announceLeft (*this);
-}
-
 void Key::paintOverChildren (juce::Graphics& g)
 {
     if (hasKeyboardFocus (false))
@@ -152,16 +139,6 @@ void Key::paintOverChildren (juce::Graphics& g)
 std::unique_ptr<juce::AccessibilityHandler> Key::createAccessibilityHandler()
 {
     return std::make_unique<KeyAccessibility> (*this);
-}
-
-void Key::mouseEnter (const juce::MouseEvent&)
-{
-    announceEntered (*this);
-}
-
-void Key::mouseExit (const juce::MouseEvent&)
-{
-    announceLeft (*this);
 }
 
 } // namespace tsl::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/HelpUnderMouse.h"
 #include "ui/PanelLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,7 +18,7 @@ namespace tsl::ui
 
     [message thread]
 */
-class Key : public juce::Component
+class Key : public HelpSource
 {
 public:
     Key (const juce::String& imageBase, const juce::String& label, juce::Colour labelColour);
@@ -31,8 +32,6 @@ public:
     bool isPressed() const noexcept { return pressed; }
     bool hasLitImage() const noexcept { return litImage.isValid(); }
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
@@ -55,8 +54,6 @@ public:
     void pressOnce();
 
     bool keyPressed (const juce::KeyPress&) override;
-    void focusGained (FocusChangeType) override;
-    void focusLost (FocusChangeType) override;
     void paintOverChildren (juce::Graphics&) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 

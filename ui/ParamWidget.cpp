@@ -1,7 +1,6 @@
 #include "ui/ParamWidget.h"
 
 #include "ui/HelpTexts.h"
-#include "ui/HelpUnderMouse.h"
 #include "ui/PanelDrawing.h"
 
 #include <cmath>
@@ -183,18 +182,6 @@ bool ParamWidget::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void ParamWidget::focusGained (FocusChangeType)
-{
-    repaint();
-    inspect();
-}
-
-void ParamWidget::focusLost (FocusChangeType)
-{
-    repaint();
-    announceLeft (*this);
-}
-
 void ParamWidget::paintOverChildren (juce::Graphics& g)
 {
     if (hasKeyboardFocus (false))
@@ -254,16 +241,6 @@ juce::String ParamWidget::valueText() const
         text << ' ' << unit;
 
     return text;
-}
-
-void ParamWidget::mouseEnter (const juce::MouseEvent&)
-{
-    inspect();
-}
-
-void ParamWidget::mouseExit (const juce::MouseEvent&)
-{
-    announceLeft (*this);
 }
 
 void ParamWidget::mouseDoubleClick (const juce::MouseEvent&)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/HelpUnderMouse.h"
 #include "ui/PanelLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,7 +24,7 @@ namespace tsl::ui
 
     [message thread]
 */
-class ParamWidget : public juce::Component
+class ParamWidget : public HelpSource
 {
 public:
     ParamWidget();
@@ -66,12 +67,8 @@ public:
     float getValue() const noexcept { return value; }
     bool isGestureActive() const noexcept { return gestureActive; }
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
-    void focusGained (FocusChangeType) override;
-    void focusLost (FocusChangeType) override;
     void paintOverChildren (juce::Graphics&) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 

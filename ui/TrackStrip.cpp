@@ -1,7 +1,6 @@
 #include "ui/TrackStrip.h"
 
 #include "ui/HelpTexts.h"
-#include "ui/HelpUnderMouse.h"
 #include "ui/PanelDrawing.h"
 
 #include "ui/PanelFonts.h"
@@ -218,31 +217,9 @@ bool TrackStrip::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void TrackStrip::focusGained (FocusChangeType)
-{
-    repaint();
-    announceEntered (*this);
-}
-
-void TrackStrip::focusLost (FocusChangeType)
-{
-    repaint();
-    announceLeft (*this);
-}
-
 std::unique_ptr<juce::AccessibilityHandler> TrackStrip::createAccessibilityHandler()
 {
     return std::make_unique<StripAccessibility> (*this);
-}
-
-void TrackStrip::mouseEnter (const juce::MouseEvent&)
-{
-    announceEntered (*this);
-}
-
-void TrackStrip::mouseExit (const juce::MouseEvent&)
-{
-    announceLeft (*this);
 }
 
 } // namespace tsl::ui

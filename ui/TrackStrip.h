@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/HelpUnderMouse.h"
 #include "ui/PanelLookAndFeel.h"
 #include "ui/TrackInfo.h"
 
@@ -22,7 +23,7 @@ namespace tsl::ui
 
     [message thread]
 */
-class TrackStrip : public juce::Component
+class TrackStrip : public HelpSource
 {
 public:
     TrackStrip();
@@ -34,16 +35,12 @@ public:
     bool isDragging() const noexcept { return dragging; }
     float getDragTrim() const noexcept { return dragTrim; }
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
-    void focusGained (FocusChangeType) override;
-    void focusLost (FocusChangeType) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** The trim last asked for, or the tap's own when nothing is pending; dB. */
