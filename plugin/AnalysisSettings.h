@@ -6,12 +6,7 @@
 #include <array>
 #include <cstddef>
 
-/** The thirteen analysis settings, each described once: the host parameter
-    that holds it, the engine field it sets, the command-line option that
-    sets it offline and how the report and the screen print it. The plug-in's
-    parameters, its engine settings, the command line's options and help, its
-    settings text and the screen's readout are all read from this table.
-    Free of the plug-in framework, so the command line speaks the panel's language. */
+/** How a setting's parameter holds its value. */
 enum class SettingKind
 {
     choice,
@@ -19,6 +14,12 @@ enum class SettingKind
     number
 };
 
+/** One analysis setting, described once: the host parameter that holds it, the
+    engine field it sets, the command-line option that sets it offline and how the
+    report and the screen print it. The plug-in's parameters, its engine settings,
+    the command line's options and help, its settings text and the screen's readout
+    are all read from the table of them, kAnalysisSettings. Free of the plug-in
+    framework, so the command line speaks the panel's language. */
 struct AnalysisSetting
 {
     SettingKind kind;
@@ -46,8 +47,9 @@ struct AnalysisSetting
     bool inPreset = false;
 
     const char* option = "";
-    /** The value's placeholder in --help, and what the help says where the choices don't. */
+    /** The value's placeholder in --help. */
     const char* optionValue = "";
+    /** What --help says of a toggle, whose "on|off" says nothing. */
     const char* optionHelp = "";
 
     /** What the screen's readout prints for each value; null: the setting is not on it. */
