@@ -56,7 +56,7 @@ void PanelRefreshTick (benchmark::State& state)
     analyzer.runHop();
 
     for (int t = 0; t < 8; ++t)
-        analyzer.setTicked (mix.getTap (t).uid.load(), true);
+        analyzer.setTicked (mix.getTap (t).getUid(), true);
 
     tsl::ui::TessaloomEditor editor (analyzer);
     auto& panel = editor.getPanel();

@@ -138,9 +138,37 @@ public:
     /** [message thread] Copies the latest published analysis. */
     void copySnapshot (tsl::AnalysisSnapshot& destination) const;
 
-    //==============================================================================
-    juce::AudioProcessorValueTreeState parameters;
+    /** [any thread] This instance's identity, stable across saves; 0 until it has one. */
+    uint64_t getUid() const noexcept { return uid.load(); }
 
+    /** [any thread] The registry slot this tap holds, or -1. */
+    int getSlotIndex() const noexcept { return slotIndex.load(); }
+
+    /** [any thread] The track colour, 0..7, or -1 before one is given. */
+    int getColourIndex() const noexcept { return colourIndex.load(); }
+
+    /** [any thread] The tap's meter reading, linear, after its trim. */
+    float getMeterLevel() const noexcept { return meterLevel.load(); }
+
+    /** [any thread] AUDITION, held while the key is down. */
+    bool isAuditionHeld() const noexcept { return auditionHeld.load(); }
+    void setAuditionHeld (bool held) noexcept { auditionHeld.store (held); }
+
+    /** [any thread] Asks the analysis thread to start the measurement over. */
+    void requestReset() noexcept { resetRequested.store (true); }
+    bool isResetRequested() const noexcept { return resetRequested.load(); }
+
+    /** [any thread] The analyzer's own input, as recorded for its analysis thread. */
+    const TapRingBuffer& getOwnInput() const noexcept { return ownRing; }
+
+    /** [any thread] The registry this instance shares with every other in the process. */
+    TapRegistry& getRegistry() const noexcept { return registry; }
+
+    /** [message thread] The parameters, as the host sees them. */
+    juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
+    const juce::AudioProcessorValueTreeState& getParameterState() const noexcept { return parameters; }
+
+    //==============================================================================
     using AnalysisValues = std::array<std::atomic<float>*, kAnalysisSettings.size()>;
 
     /** Live parameter values, read on any thread without locks. */
@@ -157,10 +185,15 @@ public:
         std::atomic<float>* audBand;
     };
 
-    const LiveValues live;
-
     static bool isOn (const std::atomic<float>* value) noexcept { return value->load (std::memory_order_relaxed) > 0.5f; }
     static int choiceIndex (const std::atomic<float>* value) noexcept { return static_cast<int> (value->load (std::memory_order_relaxed)); }
+
+    /** [any thread] The parameters' values, read without locks. */
+    const LiveValues& getLiveValues() const noexcept { return live; }
+
+private:
+    juce::AudioProcessorValueTreeState parameters;
+    const LiveValues live;
 
     TapRegistry& registry;
 
@@ -205,7 +238,6 @@ public:
     static_assert (std::atomic<int>::is_always_lock_free);
     static_assert (std::atomic<uint64_t>::is_always_lock_free);
 
-private:
     void run() override;
     void publishSnapshot();
     void renderAudition (float* left, float* right, int numSamples, bool held) noexcept;

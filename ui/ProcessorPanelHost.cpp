@@ -21,17 +21,17 @@ void ProcessorPanelHost::setTicked (uint64_t ownerUid, bool ticked)
 
 bool ProcessorPanelHost::isAuditionHeld() const
 {
-    return processor.auditionHeld.load();
+    return processor.isAuditionHeld();
 }
 
 float ProcessorPanelHost::levelRangeChoice() const
 {
-    return processor.parameters.getRawParameterValue (ParamIds::drange)->load();
+    return processor.getParameterState().getRawParameterValue (ParamIds::drange)->load();
 }
 
 float ProcessorPanelHost::auditionBandChoice() const
 {
-    return processor.live.audBand->load();
+    return processor.getLiveValues().audBand->load();
 }
 
 tsl::EngineSettings ProcessorPanelHost::engineSettings() const
@@ -46,17 +46,17 @@ void ProcessorPanelHost::setAuditionSelection (float lowHz, float highHz, uint64
 
 juce::RangedAudioParameter* ProcessorPanelHost::parameter (const juce::String& id)
 {
-    return processor.parameters.getParameter (id);
+    return processor.getParameterState().getParameter (id);
 }
 
 bool ProcessorPanelHost::isAnalyzer() const
 {
-    return processor.live.role->load() > 0.5f;
+    return TessaloomProcessor::isOn (processor.getLiveValues().role);
 }
 
 void ProcessorPanelHost::readTracks (TrackTable& table) const
 {
-    const auto& registry = processor.registry;
+    const auto& registry = processor.getRegistry();
     const auto now = registry.nowMs();
     static_assert (std::tuple_size_v<TrackTable> == TapRegistry::kNumSlots);
 
@@ -78,17 +78,17 @@ void ProcessorPanelHost::readTracks (TrackTable& table) const
 
 std::atomic<float>& ProcessorPanelHost::pendingTrim (int slot)
 {
-    return processor.registry.slot (slot).pendingTrim;
+    return processor.getRegistry().slot (slot).pendingTrim;
 }
 
 void ProcessorPanelHost::setAuditionHeld (bool held)
 {
-    processor.auditionHeld = held;
+    processor.setAuditionHeld (held);
 }
 
 void ProcessorPanelHost::requestReset()
 {
-    processor.resetRequested.exchange (true);
+    processor.requestReset();
 }
 
 int ProcessorPanelHost::currentPrecision() const
@@ -113,7 +113,7 @@ void ProcessorPanelHost::setTrackName (const juce::String& name)
 
 int ProcessorPanelHost::colourIndex() const
 {
-    return processor.colourIndex.load();
+    return processor.getColourIndex();
 }
 
 void ProcessorPanelHost::setColour (int index)
@@ -123,12 +123,12 @@ void ProcessorPanelHost::setColour (int index)
 
 float ProcessorPanelHost::meterLevel() const
 {
-    return processor.meterLevel.load();
+    return processor.getMeterLevel();
 }
 
 float ProcessorPanelHost::trimDb() const
 {
-    return processor.live.trim->load();
+    return processor.getLiveValues().trim->load();
 }
 
 bool ProcessorPanelHost::isLinked() const

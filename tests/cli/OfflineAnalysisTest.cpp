@@ -75,7 +75,7 @@ void expectThePluginShowsTheOfflineAnalysis (bool stallMidSong)
     for (auto& stem : stems)
     {
         taps.push_back (&mix.addTap (MixThroughTaps::recording (stereoOf (stem, kBlocks * kHop))));
-        analyzer->setTicked (taps.back()->uid, true);
+        analyzer->setTicked (taps.back()->getUid(), true);
         offlineTicked.push_back (static_cast<int32_t> (offlineTicked.size()));
     }
 
@@ -105,7 +105,7 @@ void expectThePluginShowsTheOfflineAnalysis (bool stallMidSong)
 
     for (size_t s = 0; s < stems.size(); ++s)
     {
-        const auto slot = static_cast<size_t> (taps[s]->slotIndex.load());
+        const auto slot = static_cast<size_t> (taps[s]->getSlotIndex());
         ASSERT_TRUE (shown->slotPresent[slot]);
 
         for (size_t band = 0; band < static_cast<size_t> (offline.bandCount); ++band)
@@ -127,7 +127,7 @@ void expectThePluginShowsTheOfflineAnalysis (bool stallMidSong)
     ASSERT_GT (offline.flaggedCount, 0) << "the demo has clashes";
     ASSERT_EQ (offline.flaggedCount, shown->flaggedCount);
 
-    const auto slotOfStem = [&taps] (int32_t stem) { return stem < 0 ? -1 : taps[static_cast<size_t> (stem)]->slotIndex.load(); };
+    const auto slotOfStem = [&taps] (int32_t stem) { return stem < 0 ? -1 : taps[static_cast<size_t> (stem)]->getSlotIndex(); };
 
     for (size_t f = 0; f < static_cast<size_t> (offline.flaggedCount); ++f)
     {

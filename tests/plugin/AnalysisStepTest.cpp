@@ -70,16 +70,16 @@ TEST (AnalysisStep, FlagsTheBassAgainstTheKickAndNothingAgainstTheKeys)
     auto& kickTap = mix.addTap (kick);
     auto& bassTap = mix.addTap (bass);
     auto& keysTap = mix.addTap (keys);
-    mix.getAnalyzer().setTicked (kickTap.uid, true);
-    mix.getAnalyzer().setTicked (bassTap.uid, true);
-    mix.getAnalyzer().setTicked (keysTap.uid, true);
+    mix.getAnalyzer().setTicked (kickTap.getUid(), true);
+    mix.getAnalyzer().setTicked (bassTap.getUid(), true);
+    mix.getAnalyzer().setTicked (keysTap.getUid(), true);
 
     mix.play (4.0);
     // One step per 25 ms hop; the first call only configures and starts from the newest input.
     EXPECT_EQ (mix.getSteps(), (static_cast<int> (4.0 * kRate) - kBlock) / 1200);
 
     const auto s = *mix.snapshot();
-    const auto kickSlot = kickTap.slotIndex.load(), bassSlot = bassTap.slotIndex.load(), keysSlot = keysTap.slotIndex.load();
+    const auto kickSlot = kickTap.getSlotIndex(), bassSlot = bassTap.getSlotIndex(), keysSlot = keysTap.getSlotIndex();
     EXPECT_TRUE (s.slotPresent[static_cast<size_t> (kickSlot)] && s.slotPresent[static_cast<size_t> (bassSlot)] && s.slotPresent[static_cast<size_t> (keysSlot)]);
     EXPECT_EQ (s.bandCount, 121);
     EXPECT_EQ (s.fftSize, 8192);
@@ -134,9 +134,9 @@ TEST (AnalysisStep, FocusWithTheFirstTickedTrackAbsentFlagsNothing)
     auto& first = mix.addTap (kick);
     auto& second = mix.addTap (bass);
     auto& third = mix.addTap (bass);
-    mix.getAnalyzer().setTicked (first.uid, true);
-    mix.getAnalyzer().setTicked (second.uid, true);
-    mix.getAnalyzer().setTicked (third.uid, true);
+    mix.getAnalyzer().setTicked (first.getUid(), true);
+    mix.getAnalyzer().setTicked (second.getUid(), true);
+    mix.getAnalyzer().setTicked (third.getUid(), true);
     mix.getAnalyzer().setParamPlain ("focus", 1.0f);
     first.setParamPlain ("mute", 1.0f);
     mix.play (2.0);
@@ -153,18 +153,18 @@ TEST (AnalysisStep, ResetAndStructuralChangesTakeEffectOnTheNextStep)
     Mix mix;
     auto& a = mix.addTap (bass);
     auto& b = mix.addTap (bass);
-    mix.getAnalyzer().setTicked (a.uid, true);
-    mix.getAnalyzer().setTicked (b.uid, true);
+    mix.getAnalyzer().setTicked (a.getUid(), true);
+    mix.getAnalyzer().setTicked (b.getUid(), true);
     mix.play (2.0);
 
-    const auto slotA = static_cast<size_t> (a.slotIndex.load()), slotB = static_cast<size_t> (b.slotIndex.load());
+    const auto slotA = static_cast<size_t> (a.getSlotIndex()), slotB = static_cast<size_t> (b.getSlotIndex());
     ASSERT_GT (mix.snapshot()->pairWorst[slotA][slotB], 0.5f);
 
     // RESET is consumed before the next step's assessment: one step of new coverage only.
-    mix.getAnalyzer().resetRequested = true;
+    mix.getAnalyzer().requestReset();
     mix.play (0.05);
     EXPECT_LT (mix.snapshot()->pairWorst[slotA][slotB], 0.3f);
-    EXPECT_FALSE (mix.getAnalyzer().resetRequested.load());
+    EXPECT_FALSE (mix.getAnalyzer().isResetRequested());
 
     mix.play (2.0);
     ASSERT_GT (mix.snapshot()->pairWorst[slotA][slotB], 0.5f);
@@ -186,7 +186,7 @@ TEST (AnalysisStep, APrecisionChangeWaitsForABusyPlannerWithoutBlockingAudio)
     Mix mix;
     auto& a = mix.addTap (bass);
     mix.addTap (keys);
-    mix.getAnalyzer().setTicked (a.uid, true);
+    mix.getAnalyzer().setTicked (a.getUid(), true);
     mix.play (0.5);
     ASSERT_EQ (mix.getAnalyzer().currentPrecision(), 1);
     ASSERT_EQ (mix.snapshot()->bandCount, 121);
@@ -235,8 +235,8 @@ TEST (AnalysisStep, ATapAtAnotherSampleRateIsLeftOut)
     mix.play (0.5);
 
     const auto s = *mix.snapshot();
-    EXPECT_FALSE (s.slotPresent[static_cast<size_t> (other.slotIndex.load())]);
-    EXPECT_TRUE (s.slotPresent[static_cast<size_t> (same.slotIndex.load())]);
+    EXPECT_FALSE (s.slotPresent[static_cast<size_t> (other.getSlotIndex())]);
+    EXPECT_TRUE (s.slotPresent[static_cast<size_t> (same.getSlotIndex())]);
     EXPECT_TRUE (same.isLinked());
 }
 
@@ -256,8 +256,8 @@ TEST (AnalysisThread, AnalysesLiveTapsFedFromTheirOwnThreads)
     switchRole (*analyzer, true);
     analyzer->prepareToPlay (kRate, kBlock);
     ASSERT_TRUE (analyzer->isAnalysisThreadRunning());
-    analyzer->setTicked (taps[0]->uid, true);
-    analyzer->setTicked (taps[1]->uid, true);
+    analyzer->setTicked (taps[0]->getUid(), true);
+    analyzer->setTicked (taps[1]->getUid(), true);
 
     std::atomic<bool> stopTaps { false }, stopAnalyzer { false };
     std::vector<std::thread> audioThreads;
@@ -293,8 +293,8 @@ TEST (AnalysisThread, AnalysesLiveTapsFedFromTheirOwnThreads)
     }
     while (snapshot.pairCount < 1 && juce::Time::getMillisecondCounter() < deadline);
 
-    EXPECT_TRUE (snapshot.slotPresent[static_cast<size_t> (taps[0]->slotIndex.load())]);
-    EXPECT_TRUE (snapshot.slotPresent[static_cast<size_t> (taps[1]->slotIndex.load())]);
+    EXPECT_TRUE (snapshot.slotPresent[static_cast<size_t> (taps[0]->getSlotIndex())]);
+    EXPECT_TRUE (snapshot.slotPresent[static_cast<size_t> (taps[1]->getSlotIndex())]);
     EXPECT_EQ (snapshot.tickedCount, 2);
     EXPECT_EQ (snapshot.pairCount, 1);
     EXPECT_GT (snapshot.sequence, 0);

@@ -37,7 +37,7 @@ struct Session
         analyzer->releaseResources();  // no analysis thread: the test is about the output
         analyzer->prepareToPlay (rate, 512);
         analyzer->releaseResources();
-        analyzer->auditionHeld = true;
+        analyzer->setAuditionHeld (true);
     }
 
     /** One round: every tap plays a block, then the analyzer renders its own; returns its output. */
@@ -70,7 +70,13 @@ struct Session
         return out.getSample (0, blockSize - 1);
     }
 
-    uint64_t uid (size_t tap) const { return taps[tap]->uid.load(); }
+    uint64_t uid (size_t tap) const { return taps[tap]->getUid(); }
+
+    /** Selects what AUDITION plays, as the screen does: a pair (0: none) and a band (0, 0: full range). */
+    void select (uint64_t a, uint64_t b, float lowHz = 0.0f, float highHz = 0.0f)
+    {
+        analyzer->setAuditionSelection ({ lowHz, highHz, a, b });
+    }
 };
 } // namespace
 
@@ -96,8 +102,7 @@ TEST_P (AuditionSources, MixTheChosenTracks)
 
     if (c.pairSelected)
     {
-        s.analyzer->auditionA = s.uid (0);
-        s.analyzer->auditionB = c.focus ? 0 : s.uid (1);
+        s.select (s.uid (0), c.focus ? 0 : s.uid (1));
     }
 
     EXPECT_NEAR (s.settledOutput(), c.expected, 1e-6f) << c.name;
@@ -115,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P (Modes, AuditionSources, ::testing::Values (
 TEST (Audition, TrimScalesASourceAndNothingSelectedPlaysSilence)
 {
     Session s;
-    s.analyzer->auditionA = s.uid (0);
-    s.analyzer->auditionB = s.uid (1);
+    s.select (s.uid (0), s.uid (1));
     s.taps[1]->setParamPlain ("trim", -6.0f);
     EXPECT_NEAR (s.settledOutput(), 0.1f + 0.2f * std::pow (10.0f, -0.3f), 1e-6f);
 
@@ -141,7 +145,7 @@ TEST_P (AuditionFade, Takes20Milliseconds)
     EXPECT_EQ (out.getSample (0, length + 10), 0.0f);
 
     // Released: the input returns over the same 20 ms, then the mixer idles.
-    s.analyzer->auditionHeld = false;
+    s.analyzer->setAuditionHeld (false);
     const auto back = s.round (1024, 1.0f);
     EXPECT_NEAR (back.getSample (0, length / 2 - 1), 0.5f, 1e-4f);
     EXPECT_EQ (back.getSample (0, 1023), 1.0f);
@@ -152,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P (Rates, AuditionFade, ::testing::Values (44100.0, 48000
 TEST (Audition, OfflineRenderingIsNeverAuditioned)
 {
     Session s;
-    s.analyzer->auditionA = s.uid (0);
-    s.analyzer->auditionB = s.uid (1);
+    s.select (s.uid (0), s.uid (1));
     s.analyzer->setNonRealtime (true);
 
     for (int r = 0; r < 4; ++r)
@@ -167,8 +170,7 @@ TEST (Audition, OfflineRenderingIsNeverAuditioned)
 TEST (Audition, AMonoBusGetsTheAverageOfBothMixes)
 {
     Session s (1);
-    s.analyzer->auditionA = s.uid (0);
-    s.analyzer->auditionB = s.uid (1);
+    s.select (s.uid (0), s.uid (1));
 
     juce::AudioBuffer<float> out;
     for (int r = 0; r < 6; ++r)
@@ -192,8 +194,7 @@ TEST (Audition, AMonoBusGetsTheAverageOfBothMixes)
 TEST (Audition, LongBlocksAreMixedChunkByChunkAndSmallOnesAdvanceTheCursors)
 {
     Session s;
-    s.analyzer->auditionA = s.uid (0);
-    s.analyzer->auditionB = s.uid (2);
+    s.select (s.uid (0), s.uid (2));
 
     juce::AudioBuffer<float> out;
     for (int r = 0; r < 3; ++r)
@@ -211,10 +212,7 @@ TEST (Audition, LongBlocksAreMixedChunkByChunkAndSmallOnesAdvanceTheCursors)
 TEST (Audition, ABandSelectionFiltersTheMix)
 {
     Session s;
-    s.analyzer->auditionA = s.uid (0);
-    s.analyzer->auditionB = s.uid (1);
-    s.analyzer->auditionLowHz = 500.0f;
-    s.analyzer->auditionHighHz = 1000.0f;
+    s.select (s.uid (0), s.uid (1), 500.0f, 1000.0f);
     EXPECT_NEAR (s.settledOutput(), 0.0f, 1e-3f) << "constant signals lie far below the band";
 
     s.analyzer->setParamPlain ("audBand", 0.0f);
@@ -227,7 +225,7 @@ TEST (Audition, ABandSelectionFiltersTheMix)
 TEST (Audition, EveryStepRendersWithoutAllocatingOrWaiting)
 {
     Session s;
-    s.analyzer->auditionHeld = false;
+    s.analyzer->setAuditionHeld (false);
     s.analyzer->setTicked (s.uid (0), true);
     s.analyzer->setTicked (s.uid (1), true);
 
@@ -272,16 +270,18 @@ TEST (Audition, EveryStepRendersWithoutAllocatingOrWaiting)
     };
 
     EXPECT_EQ (step ("before the key", [] {}), 0.0f);
-    EXPECT_GT (step ("the key latched: the ticked tracks fade in", [&] { s.analyzer->auditionHeld = true; }), 0.0f);
-    step ("a pair selected", [&] { s.analyzer->auditionA = s.uid (0); s.analyzer->auditionB = s.uid (1); });
-    step ("a band selected: its filter designed", [&] { s.analyzer->auditionLowHz = 100.0f; s.analyzer->auditionHighHz = 400.0f; });
-    step ("another band", [&] { s.analyzer->auditionLowHz = 2000.0f; s.analyzer->auditionHighHz = 4000.0f; });
+    EXPECT_GT (step ("the key latched: the ticked tracks fade in", [&] { s.analyzer->setAuditionHeld (true); }), 0.0f);
+    TessaloomProcessor::AuditionSelection selection;
+    const auto select = [&] (auto&& change) { return [&, change] { change(); s.analyzer->setAuditionSelection (selection); }; };
+    step ("a pair selected", select ([&] { selection.a = s.uid (0); selection.b = s.uid (1); }));
+    step ("a band selected: its filter designed", select ([&] { selection.lowHz = 100.0f; selection.highHz = 400.0f; }));
+    step ("another band", select ([&] { selection.lowHz = 2000.0f; selection.highHz = 4000.0f; }));
     step ("full range", [&] { s.analyzer->setParamPlain ("audBand", 0.0f); });
-    EXPECT_GT (step ("focus on", [&] { s.analyzer->setParamPlain ("focus", 1.0f); s.analyzer->auditionB = 0; }), 0.0f);
+    EXPECT_GT (step ("focus on", select ([&] { s.analyzer->setParamPlain ("focus", 1.0f); selection.b = 0; })), 0.0f);
     step ("source B", [&] { s.analyzer->setParamPlain ("audMode", 2.0f); });
-    step ("no selection, focus off", [&] { s.analyzer->setParamPlain ("focus", 0.0f); s.analyzer->auditionA = 0; });
+    step ("no selection, focus off", select ([&] { s.analyzer->setParamPlain ("focus", 0.0f); selection.a = 0; }));
     EXPECT_GT (step ("the ticked list changed", [&] { s.analyzer->setTicked (s.uid (2), true); }), 0.0f);
-    EXPECT_EQ (step ("the key released: the audition fades out", [&] { s.analyzer->auditionHeld = false; }), 0.0f);
+    EXPECT_EQ (step ("the key released: the audition fades out", [&] { s.analyzer->setAuditionHeld (false); }), 0.0f);
 }
 
 class AuditionGrid : public ::testing::TestWithParam<std::tuple<double, int>> {};
@@ -292,10 +292,7 @@ TEST_P (AuditionGrid, OutputIsFiniteAndNeverSubnormal)
 {
     const auto [rate, blockSize] = GetParam();
     Session s (2, rate);
-    s.analyzer->auditionA = s.uid (0);
-    s.analyzer->auditionB = s.uid (2);
-    s.analyzer->auditionLowHz = 200.0f;
-    s.analyzer->auditionHighHz = 3000.0f;
+    s.select (s.uid (0), s.uid (2), 200.0f, 3000.0f);
 
     juce::MidiBuffer midi;
     const auto blocksPerSecond = static_cast<int> (rate) / blockSize + 1;
@@ -303,7 +300,7 @@ TEST_P (AuditionGrid, OutputIsFiniteAndNeverSubnormal)
     for (int block = 0; block < 2 * blocksPerSecond; ++block)
     {
         const bool playing = block < blocksPerSecond / 2;
-        s.analyzer->auditionHeld = block < blocksPerSecond;
+        s.analyzer->setAuditionHeld (block < blocksPerSecond);
 
         for (size_t t = 0; t < s.taps.size(); ++t)
         {
@@ -333,8 +330,7 @@ INSTANTIATE_TEST_SUITE_P (Grid, AuditionGrid,
 TEST (Audition, HeldWhileTapsWriteFromTheirOwnThreads)
 {
     Session s;
-    s.analyzer->auditionA = s.uid (0);
-    s.analyzer->auditionB = s.uid (1);
+    s.select (s.uid (0), s.uid (1));
     std::atomic<bool> stop { false };
     std::vector<std::thread> writers;
 

@@ -40,7 +40,7 @@ const ParameterRow kRows[] = {
 
 float plainValue (TessaloomProcessor& p, const char* id)
 {
-    auto* parameter = p.parameters.getParameter (id);
+    auto* parameter = p.getParameterState().getParameter (id);
     return parameter->convertFrom0to1 (parameter->getValue());
 }
 
@@ -75,22 +75,22 @@ TEST (Parameters, TwentyInHostOrderWithNamesRangesAndDefaults)
         EXPECT_EQ (parameter->isAutomatable(), i != 0) << row.id;
     }
 
-    EXPECT_EQ (p.parameters.state.getType().toString(), "PARAMS");
+    EXPECT_EQ (p.getParameterState().state.getType().toString(), "PARAMS");
     EXPECT_EQ (p.currentPrecision(), 1);
 }
 
 TEST (Parameters, ChoiceTextsFollowTheirIndexOrder)
 {
     TessaloomProcessor p;
-    auto* channel = dynamic_cast<juce::AudioParameterChoice*> (p.parameters.getParameter ("channel"));
-    auto* audMode = dynamic_cast<juce::AudioParameterChoice*> (p.parameters.getParameter ("audMode"));
-    auto* integ = dynamic_cast<juce::AudioParameterChoice*> (p.parameters.getParameter ("integ"));
+    auto* channel = dynamic_cast<juce::AudioParameterChoice*> (p.getParameterState().getParameter ("channel"));
+    auto* audMode = dynamic_cast<juce::AudioParameterChoice*> (p.getParameterState().getParameter ("audMode"));
+    auto* integ = dynamic_cast<juce::AudioParameterChoice*> (p.getParameterState().getParameter ("integ"));
     ASSERT_TRUE (channel != nullptr && audMode != nullptr && integ != nullptr);
     EXPECT_EQ (channel->choices.joinIntoString ("|"), "Stereo|Mid|Side|Left|Right");
     EXPECT_EQ (audMode->choices.joinIntoString ("|"), "A|A+B|B");
     EXPECT_EQ (integ->choices.joinIntoString ("|"), "0.5 s|1 s|2 s|4 s|8 s|Hold");
-    EXPECT_EQ (p.parameters.getParameter ("trim")->getCurrentValueAsText(), "0.0");
-    EXPECT_EQ (p.parameters.getParameter ("sens")->getCurrentValueAsText(), "50");
+    EXPECT_EQ (p.getParameterState().getParameter ("trim")->getCurrentValueAsText(), "0.0");
+    EXPECT_EQ (p.getParameterState().getParameter ("sens")->getCurrentValueAsText(), "50");
 }
 
 struct PlainCase

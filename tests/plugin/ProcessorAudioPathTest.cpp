@@ -83,12 +83,12 @@ TEST (ProcessorAudioPath, TapPublishesItsBlockAndItsSlotFields)
     p.setParamPlain ("trim", -3.0f);
     p.prepareToPlay (44100.0, 256);
 
-    const auto index = p.slotIndex.load();
+    const auto index = p.getSlotIndex();
     ASSERT_GE (index, 0);
-    auto& slot = p.registry.slot (index);
+    auto& slot = p.getRegistry().slot (index);
     auto* ring = slot.ring.load();
     const auto countBefore = ring->getWriteCount();
-    EXPECT_FALSE (p.registry.isLive (index, juce::Time::getMillisecondCounter()));
+    EXPECT_FALSE (p.getRegistry().isLive (index, juce::Time::getMillisecondCounter()));
 
     juce::AudioBuffer<float> buffer (2, 256);
     fillNoise (buffer, 7);
@@ -101,15 +101,15 @@ TEST (ProcessorAudioPath, TapPublishesItsBlockAndItsSlotFields)
     EXPECT_EQ (left.back(), buffer.getSample (0, 255));
     EXPECT_EQ (right.front(), buffer.getSample (1, 0));
 
-    EXPECT_EQ (slot.trimDb.load(), p.live.trim->load());
+    EXPECT_EQ (slot.trimDb.load(), p.getLiveValues().trim->load());
     EXPECT_EQ (slot.sampleRate.load(), 44100.0f);
     EXPECT_FALSE (slot.skip.load());
-    EXPECT_TRUE (p.registry.isLive (index, juce::Time::getMillisecondCounter()));
+    EXPECT_TRUE (p.getRegistry().isLive (index, juce::Time::getMillisecondCounter()));
 
     p.setParamPlain ("mute", 1.0f);
     p.processBlock (buffer, midi);
     EXPECT_TRUE (slot.skip.load());
-    EXPECT_FALSE (p.registry.isLive (index, juce::Time::getMillisecondCounter()));
+    EXPECT_FALSE (p.getRegistry().isLive (index, juce::Time::getMillisecondCounter()));
 }
 
 TEST (ProcessorAudioPath, AMonoTapPublishesTwoIdenticalChannels)
@@ -123,7 +123,7 @@ TEST (ProcessorAudioPath, AMonoTapPublishesTwoIdenticalChannels)
     p.processBlock (buffer, midi);
 
     std::vector<float> left (128), right (128);
-    p.registry.slot (p.slotIndex.load()).ring.load()->readLatest (128, left.data(), right.data());
+    p.getRegistry().slot (p.getSlotIndex()).ring.load()->readLatest (128, left.data(), right.data());
     EXPECT_EQ (left, right);
     EXPECT_EQ (left[5], buffer.getSample (0, 5));
 }
@@ -140,13 +140,13 @@ TEST (ProcessorAudioPath, TapMeterHoldsThePeakAfterTrimAndReleasesWithA300Millis
     loud.setSample (1, 17, -1.0f);
     p.processBlock (loud, midi);
     const auto expected = std::pow (10.0f, -6.0f / 20.0f);
-    EXPECT_NEAR (p.meterLevel.load(), expected, 1e-6f);
-    EXPECT_NEAR (p.registry.slot (p.slotIndex.load()).meterLevel.load(), expected, 1e-6f);
+    EXPECT_NEAR (p.getMeterLevel(), expected, 1e-6f);
+    EXPECT_NEAR (p.getRegistry().slot (p.getSlotIndex()).meterLevel.load(), expected, 1e-6f);
 
     juce::AudioBuffer<float> silence (2, 14400);
     silence.clear();
     p.processBlock (silence, midi);
-    EXPECT_NEAR (p.meterLevel.load(), expected * std::exp (-1.0f), 1e-6f);
+    EXPECT_NEAR (p.getMeterLevel(), expected * std::exp (-1.0f), 1e-6f);
 }
 
 TEST (ProcessorAudioPath, ANonFiniteInputSampleDoesNotStickInTheMeter)
@@ -162,8 +162,8 @@ TEST (ProcessorAudioPath, ANonFiniteInputSampleDoesNotStickInTheMeter)
         buffer.setSample (0, 10, bad);
         buffer.setSample (1, 20, 0.5f);
         p.processBlock (buffer, midi);
-        EXPECT_TRUE (std::isfinite (p.meterLevel.load()));
-        EXPECT_FLOAT_EQ (p.meterLevel.load(), 0.5f);
+        EXPECT_TRUE (std::isfinite (p.getMeterLevel()));
+        EXPECT_FLOAT_EQ (p.getMeterLevel(), 0.5f);
         EXPECT_TRUE (std::isnan (bad) ? std::isnan (buffer.getSample (0, 10)) : std::isinf (buffer.getSample (0, 10)))
             << "the audio itself passes untouched";
     }
@@ -173,18 +173,18 @@ TEST (ProcessorAudioPath, AnalyzerRecordsItsOwnInputAndPublishesNothing)
 {
     TessaloomProcessor p;
     switchRole (p, true);
-    EXPECT_EQ (p.slotIndex.load(), -1);
+    EXPECT_EQ (p.getSlotIndex(), -1);
     p.prepareToPlay (48000.0, 512);
 
     juce::AudioBuffer<float> buffer (2, 512);
     fillNoise (buffer, 11);
     juce::MidiBuffer midi;
-    const auto before = p.ownRing.getWriteCount();
+    const auto before = p.getOwnInput().getWriteCount();
     p.processBlock (buffer, midi);
-    EXPECT_EQ (p.ownRing.getWriteCount(), before + 512);
+    EXPECT_EQ (p.getOwnInput().getWriteCount(), before + 512);
 
     std::vector<float> left (512), right (512);
-    p.ownRing.readLatest (512, left.data(), right.data());
+    p.getOwnInput().readLatest (512, left.data(), right.data());
     EXPECT_EQ (left[100], buffer.getSample (0, 100));
     EXPECT_EQ (right[511], buffer.getSample (1, 511));
     p.releaseResources();
@@ -215,7 +215,7 @@ TEST (ProcessorAudioPath, EmptyBlocksAreIgnored)
 {
     TessaloomProcessor p;
     p.prepareToPlay (48000.0, 64);
-    auto* ring = p.registry.slot (p.slotIndex.load()).ring.load();
+    auto* ring = p.getRegistry().slot (p.getSlotIndex()).ring.load();
     const auto before = ring->getWriteCount();
     juce::MidiBuffer midi;
 

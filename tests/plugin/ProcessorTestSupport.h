@@ -2,6 +2,9 @@
 
 #include "plugin/TessaloomProcessor.h"
 
+#include <gtest/gtest.h>
+
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -36,14 +39,22 @@ inline juce::AudioProcessor::BusesLayout layoutOf (int channels)
     return layout;
 }
 
+/** The analyzer's ticked list as stored, an empty place being 0. */
+inline std::vector<uint64_t> tickedSlots (const TessaloomProcessor& p)
+{
+    std::array<uint64_t, TessaloomProcessor::kMaxTicked> list {};
+    EXPECT_TRUE (p.readTicked (list)) << "nothing else writes the list in a test";
+    return { list.begin(), list.end() };
+}
+
 /** The analyzer's ticked identities, in ticking order. */
 inline std::vector<uint64_t> tickedInOrder (const TessaloomProcessor& p)
 {
     std::vector<uint64_t> list;
 
-    for (const auto& entry : p.tickedOwners)
-        if (const auto v = entry.load(); v != 0)
-            list.push_back (v);
+    for (const auto owner : tickedSlots (p))
+        if (owner != 0)
+            list.push_back (owner);
 
     return list;
 }

@@ -311,20 +311,20 @@ void expectEverythingTheStreamSays (TessaloomProcessor& p, const StreamTree& str
     {
         if (const auto value = hexNumber (uid.text); value && *value != 0)
         {
-            EXPECT_EQ (p.uid.load(), *value);
+            EXPECT_EQ (p.getUid(), *value);
         }
     }
 
     if (const auto colour = stream.get ("colour"); colour.kind == Kind::integer)
     {
-        EXPECT_EQ (p.colourIndex.load(), static_cast<int> (juce::jlimit (0.0, 7.0, colour.number)));
+        EXPECT_EQ (p.getColourIndex(), static_cast<int> (juce::jlimit (0.0, 7.0, colour.number)));
     }
 
     const auto custom = stream.get ("nameCustom"), name = stream.get ("name");
     if (custom.kind == Kind::boolean && custom.number != 0.0 && name.kind == Kind::text && ! name.text.empty())
     {
         EXPECT_EQ (after.get ("name").text, name.text);
-        EXPECT_TRUE (p.nameCustom);
+        EXPECT_TRUE (p.isNameCustom());
     }
 
     // Uids separated by spaces, as the plug-in writes them.
@@ -341,7 +341,7 @@ void expectEverythingTheStreamSays (TessaloomProcessor& p, const StreamTree& str
         }
 
         for (size_t i = 0; plain && i < 8; ++i)
-            EXPECT_EQ (p.tickedOwners[i].load(), i < expected.size() ? expected[i] : 0u) << "ticked " << i;
+            EXPECT_EQ (tickedSlots (p)[i], i < expected.size() ? expected[i] : 0u) << "ticked " << i;
     }
 }
 } // namespace
@@ -439,13 +439,13 @@ TEST (SavedStateFuzz, DamagedParameterValuesKeepTheCurrentValue)
     }
     p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
-    EXPECT_FLOAT_EQ (p.live.trim->load(), -3.0f);
-    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("integ")->load(), 3.0f);
-    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("sens")->load(), 50.0f);
-    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("drange")->load(), 1.0f);
-    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("floor")->load(), -60.0f);
-    EXPECT_FLOAT_EQ (p.live.audMode->load(), 1.0f);
-    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("range")->load(), 30.0f);
+    EXPECT_FLOAT_EQ (p.getLiveValues().trim->load(), -3.0f);
+    EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("integ")->load(), 3.0f);
+    EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("sens")->load(), 50.0f);
+    EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("drange")->load(), 1.0f);
+    EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("floor")->load(), -60.0f);
+    EXPECT_FLOAT_EQ (p.getLiveValues().audMode->load(), 1.0f);
+    EXPECT_FLOAT_EQ (p.getParameterState().getRawParameterValue ("range")->load(), 30.0f);
 
     const auto bytes = saveState (p);
     const auto saved = juce::ValueTree::readFromData (bytes.data(), bytes.size());

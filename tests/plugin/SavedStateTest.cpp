@@ -40,7 +40,7 @@ TEST (SavedState, AFreshTapSavesItsIdentityAndTwentyParameters)
 
     EXPECT_EQ (static_cast<int> (tree["version"]), 1);
     const auto uidText = tree["uid"].toString();
-    EXPECT_EQ (static_cast<uint64_t> (uidText.getHexValue64()), p.uid.load());
+    EXPECT_EQ (static_cast<uint64_t> (uidText.getHexValue64()), p.getUid());
     EXPECT_TRUE (uidText.containsOnly ("0123456789abcdef") && ! uidText.startsWith ("0")) << uidText;
     EXPECT_EQ (tree["name"].toString(), "Tap 1");
     EXPECT_FALSE (static_cast<bool> (tree["nameCustom"]));
@@ -63,27 +63,27 @@ TEST (SavedState, RoundTripRestoresParametersIdentityAndTickOrder)
         source.setColour (6);
         source.setTicked (0xc3, true);
         source.setTicked (0xa1, true);
-        savedUid = source.uid.load();
+        savedUid = source.getUid();
         saved = saveState (source);
         EXPECT_EQ (parseState (saved)["ticked"].toString(), "c3 a1");
     }
 
     TessaloomProcessor restored;
     restored.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    EXPECT_FLOAT_EQ (restored.parameters.getRawParameterValue ("sens")->load(), 73.0f);
-    EXPECT_FLOAT_EQ (restored.parameters.getRawParameterValue ("integ")->load(), 5.0f);
-    EXPECT_EQ (restored.uid.load(), savedUid);
-    EXPECT_EQ (restored.trackName, "Bass DI");
-    EXPECT_TRUE (restored.nameCustom);
-    EXPECT_EQ (restored.colourIndex.load(), 6);
-    EXPECT_EQ (restored.tickedOwners[0].load(), 0xc3u);
-    EXPECT_EQ (restored.tickedOwners[1].load(), 0xa1u);
+    EXPECT_FLOAT_EQ (restored.getParameterState().getRawParameterValue ("sens")->load(), 73.0f);
+    EXPECT_FLOAT_EQ (restored.getParameterState().getRawParameterValue ("integ")->load(), 5.0f);
+    EXPECT_EQ (restored.getUid(), savedUid);
+    EXPECT_EQ (restored.getTrackName(), "Bass DI");
+    EXPECT_TRUE (restored.isNameCustom());
+    EXPECT_EQ (restored.getColourIndex(), 6);
+    EXPECT_EQ (tickedSlots (restored)[0], 0xc3u);
+    EXPECT_EQ (tickedSlots (restored)[1], 0xa1u);
 
-    const auto index = restored.slotIndex.load();
+    const auto index = restored.getSlotIndex();
     ASSERT_GE (index, 0);
-    EXPECT_EQ (restored.registry.slot (index).ownerUid.load(), savedUid);
-    EXPECT_EQ (restored.registry.getName (index), "Bass DI");
-    EXPECT_EQ (restored.registry.slot (index).colourIndex.load(), 6);
+    EXPECT_EQ (restored.getRegistry().slot (index).ownerUid.load(), savedUid);
+    EXPECT_EQ (restored.getRegistry().getName (index), "Bass DI");
+    EXPECT_EQ (restored.getRegistry().slot (index).colourIndex.load(), 6);
 }
 
 TEST (SavedState, TheSameStateLoadedTwiceGivesTheSecondInstanceAFreshUid)
@@ -93,14 +93,14 @@ TEST (SavedState, TheSameStateLoadedTwiceGivesTheSecondInstanceAFreshUid)
     {
         TessaloomProcessor source;
         saved = saveState (source);
-        uid = source.uid.load();
+        uid = source.getUid();
     }
 
     TessaloomProcessor a, b;
     a.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     b.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    EXPECT_NE (a.uid.load(), b.uid.load());
-    EXPECT_TRUE (a.uid.load() == uid || b.uid.load() == uid);
+    EXPECT_NE (a.getUid(), b.getUid());
+    EXPECT_TRUE (a.getUid() == uid || b.getUid() == uid);
 }
 
 TEST (SavedState, RefusedStreamsChangeNothing)
@@ -135,23 +135,23 @@ TEST (SavedState, LoadingFollowsTheFieldRules)
     root.setProperty ("nameCustom", false, nullptr);
     root.setProperty ("colour", -1, nullptr);
     root.setProperty ("ticked", "1 2 3 4 5 6 7 8 9", nullptr);
-    const auto uid = p.uid.load();
+    const auto uid = p.getUid();
     const auto block = streamOf (root);
     p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
-    EXPECT_EQ (p.trackName, "Tap 1") << "a name that was not typed is not restored";
-    EXPECT_EQ (p.colourIndex.load(), 0) << "-1 is clamped to 0";
-    EXPECT_EQ (p.uid.load(), uid) << "uid 0 keeps the current identity";
-    EXPECT_EQ (p.tickedOwners[7].load(), 8u) << "tokens beyond the eighth are ignored";
+    EXPECT_EQ (p.getTrackName(), "Tap 1") << "a name that was not typed is not restored";
+    EXPECT_EQ (p.getColourIndex(), 0) << "-1 is clamped to 0";
+    EXPECT_EQ (p.getUid(), uid) << "uid 0 keeps the current identity";
+    EXPECT_EQ (tickedSlots (p)[7], 8u) << "tokens beyond the eighth are ignored";
 
     root.setProperty ("ticked", "1f  2e", nullptr);
     root.removeProperty ("colour", nullptr);
     const auto second = streamOf (root);
     p.setStateInformation (second.getData(), static_cast<int> (second.getSize()));
-    EXPECT_EQ (p.tickedOwners[0].load(), 0x1fu);
-    EXPECT_EQ (p.tickedOwners[1].load(), 0x2eu);
-    EXPECT_EQ (p.tickedOwners[2].load(), 0u);
-    EXPECT_EQ (p.colourIndex.load(), 0) << "a missing colour leaves it unchanged";
+    EXPECT_EQ (tickedSlots (p)[0], 0x1fu);
+    EXPECT_EQ (tickedSlots (p)[1], 0x2eu);
+    EXPECT_EQ (tickedSlots (p)[2], 0u);
+    EXPECT_EQ (p.getColourIndex(), 0) << "a missing colour leaves it unchanged";
 
     // Malformed hexadecimal: other characters are skipped, and a zero result
     // counts as absent (uid) or as an empty entry (ticked).
@@ -160,11 +160,11 @@ TEST (SavedState, LoadingFollowsTheFieldRules)
     root.setProperty ("colour", 12, nullptr);
     const auto third = streamOf (root);
     p.setStateInformation (third.getData(), static_cast<int> (third.getSize()));
-    EXPECT_EQ (p.uid.load(), uid);
-    EXPECT_EQ (p.tickedOwners[0].load(), 0x1u);
-    EXPECT_EQ (p.tickedOwners[1].load(), 0u);
-    EXPECT_EQ (p.tickedOwners[2].load(), 0x3u);
-    EXPECT_EQ (p.colourIndex.load(), 7);
+    EXPECT_EQ (p.getUid(), uid);
+    EXPECT_EQ (tickedSlots (p)[0], 0x1u);
+    EXPECT_EQ (tickedSlots (p)[1], 0u);
+    EXPECT_EQ (tickedSlots (p)[2], 0x3u);
+    EXPECT_EQ (p.getColourIndex(), 7);
 }
 
 TEST (SavedState, ATapStateLoadedAsAnalyzerRegistersNoSlot)
@@ -178,6 +178,6 @@ TEST (SavedState, ATapStateLoadedAsAnalyzerRegistersNoSlot)
 
     TessaloomProcessor p;
     p.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    EXPECT_EQ (p.slotIndex.load(), -1);
-    EXPECT_TRUE (TessaloomProcessor::isOn (p.live.role));
+    EXPECT_EQ (p.getSlotIndex(), -1);
+    EXPECT_TRUE (TessaloomProcessor::isOn (p.getLiveValues().role));
 }

@@ -11,16 +11,6 @@
 
 namespace
 {
-std::vector<uint64_t> tickedList (const TessaloomProcessor& p)
-{
-    std::vector<uint64_t> list;
-
-    for (const auto& entry : p.tickedOwners)
-        list.push_back (entry.load());
-
-    return list;
-}
-
 /** Occupies every free registry slot for the life of the object. */
 struct FullRegistry
 {
@@ -54,16 +44,16 @@ TEST (TapIdentity, FreshInstancesAreNumberedAndColouredBySlot)
     for (int i = 0; i < 9; ++i)
     {
         const auto& p = *taps[static_cast<size_t> (i)];
-        EXPECT_EQ (p.slotIndex.load(), i);
-        EXPECT_EQ (p.trackName, "Tap " + juce::String (i + 1));
-        EXPECT_EQ (p.colourIndex.load(), i % 8);
-        EXPECT_EQ (p.registry.getName (i), p.trackName);
-        EXPECT_EQ (p.registry.slot (i).colourIndex.load(), i % 8);
-        EXPECT_EQ (p.registry.slot (i).ownerUid.load(), p.uid.load());
-        EXPECT_NE (p.uid.load(), 0u);
+        EXPECT_EQ (p.getSlotIndex(), i);
+        EXPECT_EQ (p.getTrackName(), "Tap " + juce::String (i + 1));
+        EXPECT_EQ (p.getColourIndex(), i % 8);
+        EXPECT_EQ (p.getRegistry().getName (i), p.getTrackName());
+        EXPECT_EQ (p.getRegistry().slot (i).colourIndex.load(), i % 8);
+        EXPECT_EQ (p.getRegistry().slot (i).ownerUid.load(), p.getUid());
+        EXPECT_NE (p.getUid(), 0u);
     }
 
-    const auto freed = taps[1]->slotIndex.load();
+    const auto freed = taps[1]->getSlotIndex();
     taps[1].reset();
     EXPECT_FALSE (TapRegistry::instance().slot (freed).active.load()) << "destruction releases the slot";
 }
@@ -71,27 +61,27 @@ TEST (TapIdentity, FreshInstancesAreNumberedAndColouredBySlot)
 TEST (TapIdentity, NamesAreTrimmedCutAndFallBackToTheSlotNumber)
 {
     TessaloomProcessor tap1, tap2, tap3;
-    ASSERT_EQ (tap3.slotIndex.load(), 2);
+    ASSERT_EQ (tap3.getSlotIndex(), 2);
 
     tap3.setTrackName ("   ", true);
-    EXPECT_EQ (tap3.trackName, "Tap 3");
-    EXPECT_FALSE (tap3.nameCustom);
+    EXPECT_EQ (tap3.getTrackName(), "Tap 3");
+    EXPECT_FALSE (tap3.isNameCustom());
 
     tap3.setTrackName ("  Lead Vox  ", true);
-    EXPECT_EQ (tap3.trackName, "Lead Vox");
-    EXPECT_TRUE (tap3.nameCustom);
-    EXPECT_EQ (tap3.registry.getName (2), "Lead Vox");
+    EXPECT_EQ (tap3.getTrackName(), "Lead Vox");
+    EXPECT_TRUE (tap3.isNameCustom());
+    EXPECT_EQ (tap3.getRegistry().getName (2), "Lead Vox");
 
     tap3.setTrackName ("abcdefghijklmnopqrstuvwxyz0123", true);
-    EXPECT_EQ (tap3.trackName, "abcdefghijklmnopqrstuvwx");
+    EXPECT_EQ (tap3.getTrackName(), "abcdefghijklmnopqrstuvwx");
 
     const FullRegistry full;
     TessaloomProcessor unregistered;
-    EXPECT_EQ (unregistered.slotIndex.load(), -1);
-    EXPECT_EQ (unregistered.colourIndex.load(), -1);
-    EXPECT_NE (unregistered.uid.load(), 0u) << "a full registry still hands out a uid";
+    EXPECT_EQ (unregistered.getSlotIndex(), -1);
+    EXPECT_EQ (unregistered.getColourIndex(), -1);
+    EXPECT_NE (unregistered.getUid(), 0u) << "a full registry still hands out a uid";
     unregistered.setTrackName ("", true);
-    EXPECT_EQ (unregistered.trackName, "Tap 1");
+    EXPECT_EQ (unregistered.getTrackName(), "Tap 1");
 }
 
 TEST (TapIdentity, HostTrackNamesArriveOnTheTimerAndNeverReplaceACustomName)
@@ -100,21 +90,21 @@ TEST (TapIdentity, HostTrackNamesArriveOnTheTimerAndNeverReplaceACustomName)
     juce::AudioProcessor::TrackProperties properties;
     properties.name = "Kick In";
     p.updateTrackProperties (properties);
-    EXPECT_EQ (p.trackName, "Tap 1") << "nothing changes before the timer";
+    EXPECT_EQ (p.getTrackName(), "Tap 1") << "nothing changes before the timer";
     p.timerCallback();
-    EXPECT_EQ (p.trackName, "Kick In");
-    EXPECT_FALSE (p.nameCustom);
+    EXPECT_EQ (p.getTrackName(), "Kick In");
+    EXPECT_FALSE (p.isNameCustom());
 
     properties.name = "";
     p.updateTrackProperties (properties);
     p.timerCallback();
-    EXPECT_EQ (p.trackName, "Kick In") << "an empty host name is ignored";
+    EXPECT_EQ (p.getTrackName(), "Kick In") << "an empty host name is ignored";
 
     p.setTrackName ("My Kick", true);
     properties.name = "Kick Out";
     p.updateTrackProperties (properties);
     p.timerCallback();
-    EXPECT_EQ (p.trackName, "My Kick");
+    EXPECT_EQ (p.getTrackName(), "My Kick");
 }
 
 TEST (TapIdentity, ColoursWrapIntoTheEightTrackColours)
@@ -125,8 +115,8 @@ TEST (TapIdentity, ColoursWrapIntoTheEightTrackColours)
     for (const auto& [requested, expected] : cases)
     {
         p.setColour (requested);
-        EXPECT_EQ (p.colourIndex.load(), expected) << requested;
-        EXPECT_EQ (p.registry.slot (p.slotIndex.load()).colourIndex.load(), expected);
+        EXPECT_EQ (p.getColourIndex(), expected) << requested;
+        EXPECT_EQ (p.getRegistry().slot (p.getSlotIndex()).colourIndex.load(), expected);
     }
 }
 
@@ -135,23 +125,23 @@ TEST (TapIdentity, SwitchingToAnalyzerFreesTheSlotAndBackReclaimsTheLowestFree)
     TessaloomProcessor first, second;
     second.setColour (5);
     second.setTrackName ("Bass", true);
-    const auto uid = second.uid.load();
-    ASSERT_EQ (second.slotIndex.load(), 1);
+    const auto uid = second.getUid();
+    ASSERT_EQ (second.getSlotIndex(), 1);
 
     second.setParamPlain ("role", 1.0f);
     second.timerCallback();
-    EXPECT_EQ (second.slotIndex.load(), -1);
-    EXPECT_FALSE (second.registry.slot (1).active.load());
+    EXPECT_EQ (second.getSlotIndex(), -1);
+    EXPECT_FALSE (second.getRegistry().slot (1).active.load());
 
     first.setParamPlain ("role", 1.0f);
     first.timerCallback();
     second.setParamPlain ("role", 0.0f);
     second.timerCallback();
-    EXPECT_EQ (second.slotIndex.load(), 0);
-    EXPECT_EQ (second.uid.load(), uid);
-    EXPECT_EQ (second.trackName, "Bass");
-    EXPECT_EQ (second.colourIndex.load(), 5);
-    EXPECT_EQ (second.registry.getName (0), "Bass");
+    EXPECT_EQ (second.getSlotIndex(), 0);
+    EXPECT_EQ (second.getUid(), uid);
+    EXPECT_EQ (second.getTrackName(), "Bass");
+    EXPECT_EQ (second.getColourIndex(), 5);
+    EXPECT_EQ (second.getRegistry().getName (0), "Bass");
 }
 
 TEST (TapIdentity, TickedListKeepsTickingOrder)
@@ -163,13 +153,13 @@ TEST (TapIdentity, TickedListKeepsTickingOrder)
     p.setTicked (u1, true);
     p.setTicked (u2, true);
     p.setTicked (u3, true);
-    EXPECT_EQ (tickedList (p), (V { u1, u2, u3, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ (tickedSlots (p), (V { u1, u2, u3, 0, 0, 0, 0, 0 }));
     p.setTicked (u2, false);
-    EXPECT_EQ (tickedList (p), (V { u1, u3, 0, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ (tickedSlots (p), (V { u1, u3, 0, 0, 0, 0, 0, 0 }));
     p.setTicked (u2, true);
-    EXPECT_EQ (tickedList (p), (V { u1, u3, u2, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ (tickedSlots (p), (V { u1, u3, u2, 0, 0, 0, 0, 0 }));
     p.setTicked (u1, true);
-    EXPECT_EQ (tickedList (p), (V { u3, u2, u1, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ (tickedSlots (p), (V { u3, u2, u1, 0, 0, 0, 0, 0 }));
 
     p.setTicked (0, true);
     EXPECT_FALSE (p.isTicked (0));
@@ -180,32 +170,32 @@ TEST (TapIdentity, TickedListKeepsTickingOrder)
     p.setTicked (0x999, true);
     EXPECT_FALSE (p.isTicked (0x999)) << "a ninth tick is ignored";
     EXPECT_TRUE (p.isTicked (u3));
-    EXPECT_EQ (tickedList (p).back(), 0x104u);
+    EXPECT_EQ (tickedSlots (p).back(), 0x104u);
 }
 
 TEST (TapIdentity, PendingTrimIsClampedAndConsumedByTheTimer)
 {
     TessaloomProcessor p;
-    auto& slot = p.registry.slot (p.slotIndex.load());
+    auto& slot = p.getRegistry().slot (p.getSlotIndex());
 
     slot.pendingTrim = 20.0f;
     p.timerCallback();
-    EXPECT_FLOAT_EQ (p.live.trim->load(), 12.0f);
+    EXPECT_FLOAT_EQ (p.getLiveValues().trim->load(), 12.0f);
     EXPECT_TRUE (std::isnan (slot.pendingTrim.load()));
 
     slot.pendingTrim = -7.25f;
     p.timerCallback();
-    EXPECT_NEAR (p.live.trim->load(), -7.2f, 1e-4f) << "requests snap to the trim step";
+    EXPECT_NEAR (p.getLiveValues().trim->load(), -7.2f, 1e-4f) << "requests snap to the trim step";
 
     p.timerCallback();
-    EXPECT_NEAR (p.live.trim->load(), -7.2f, 1e-4f) << "NaN means no request";
+    EXPECT_NEAR (p.getLiveValues().trim->load(), -7.2f, 1e-4f) << "NaN means no request";
 }
 
 TEST (TapIdentity, LinkedWhileAnAnalysisReadTheSlotWithinASecond)
 {
     TessaloomProcessor p;
     EXPECT_FALSE (p.isLinked());
-    p.registry.slot (p.slotIndex.load()).lastReadMs = juce::Time::getMillisecondCounter();
+    p.getRegistry().slot (p.getSlotIndex()).lastReadMs = juce::Time::getMillisecondCounter();
     EXPECT_TRUE (p.isLinked());
     switchRole (p, true);
     EXPECT_FALSE (p.isLinked());
@@ -228,10 +218,10 @@ TEST (TapIdentity, AnalysisThreadRunsOnlyWhileAnalyzerAndPrepared)
     p.prepareToPlay (48000.0, 512);
     EXPECT_TRUE (p.isAnalysisThreadRunning());
 
-    p.auditionHeld = true;
+    p.setAuditionHeld (true);
     switchRole (p, false);
     EXPECT_FALSE (p.isAnalysisThreadRunning());
-    EXPECT_FALSE (p.auditionHeld.load());
+    EXPECT_FALSE (p.isAuditionHeld());
 }
 
 // Role switches and preparation repeated quickly while taps write from their
@@ -270,7 +260,7 @@ TEST (TapIdentity, RapidRoleSwitchingWithTapsWritingFromOtherThreads)
         if (round % 2 == 0)
         {
             switchRole (*analyzer, false);
-            EXPECT_GE (analyzer->slotIndex.load(), 0);
+            EXPECT_GE (analyzer->getSlotIndex(), 0);
         }
 
         // Destroyed while its thread may still be running.
@@ -282,7 +272,7 @@ TEST (TapIdentity, RapidRoleSwitchingWithTapsWritingFromOtherThreads)
         t.join();
 
     for (auto& tap : taps)
-        EXPECT_GE (tap->slotIndex.load(), 0);
+        EXPECT_GE (tap->getSlotIndex(), 0);
 }
 
 // A rename on the message thread while the host saves and loads the state on

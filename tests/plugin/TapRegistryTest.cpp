@@ -200,7 +200,7 @@ TEST (TapRegistry, ANewOwnerIsNotLinkedByItsPredecessorsAnalyzer)
 TEST (TapRegistry, ATapClaimsItsSlotInTheProcessWideRegistry)
 {
     TessaloomProcessor tap;
-    ASSERT_GE (tap.slotIndex.load(), 0);
-    EXPECT_TRUE (TapRegistry::instance().slot (tap.slotIndex.load()).active.load());
-    EXPECT_EQ (TapRegistry::instance().slot (tap.slotIndex.load()).ownerUid.load(), tap.uid.load());
+    ASSERT_GE (tap.getSlotIndex(), 0);
+    EXPECT_TRUE (TapRegistry::instance().slot (tap.getSlotIndex()).active.load());
+    EXPECT_EQ (TapRegistry::instance().slot (tap.getSlotIndex()).ownerUid.load(), tap.getUid());
 }

@@ -29,8 +29,8 @@ TEST (EditorLifecycle, OpensDrawsHidesAndClosesWhileTapsPlayAndTheAnalysisPublis
     TessaloomProcessor analyzer;
     switchRole (analyzer, true);
     analyzer.prepareToPlay (kRate, kBlock);
-    analyzer.setTicked (taps[0]->uid, true);
-    analyzer.setTicked (taps[1]->uid, true);
+    analyzer.setTicked (taps[0]->getUid(), true);
+    analyzer.setTicked (taps[1]->getUid(), true);
 
     std::atomic<bool> stop { false };
     std::vector<std::thread> audioThreads;
@@ -91,7 +91,7 @@ TEST (EditorLifecycle, OpensDrawsHidesAndClosesWhileTapsPlayAndTheAnalysisPublis
 TEST (EditorLifecycle, OpensWhileTheHostSwitchesTheRole)
 {
     TessaloomProcessor processor;
-    auto* role = processor.parameters.getParameter ("role");
+    auto* role = processor.getParameterState().getParameter ("role");
     std::atomic<bool> stop { false };
 
     // The host's automation, flipping ROLE as fast as it can.

@@ -86,7 +86,7 @@ protected:
     }
 
     Panel& panel() { return editor->getPanel(); }
-    float param (const char* id) { return instance.parameters.getParameter (id)->getValue(); }
+    float param (const char* id) { return instance.getParameterState().getParameter (id)->getValue(); }
 
     /** A name for any part of the panel: its screen-reader title, or what it is. */
     juce::String nameOf (juce::Component* c)
@@ -121,7 +121,7 @@ TEST_F (OpenEditor, EveryAnalyzerControlHasARoleATitleItsValueAndItsHelp)
     const auto control = [] (const char* k) { return [k] (Panel& p) -> juce::Component& { return *p.getControl (k); }; };
     const auto window = [] (const char* k) { return [k] (Panel& p) -> juce::Component& { return *p.getChoiceWindow (k); }; };
     const auto keyOf = [] (const char* k) { return [k] (Panel& p) -> juce::Component& { return p.getKey (k); }; };
-    const auto tapName = "Tap " + juce::String (taps[0]->slotIndex.load() + 1);
+    const auto tapName = "Tap " + juce::String (taps[0]->getSlotIndex() + 1);
 
     const Reading readings[] = {
         { control ("sens"), Role::slider, "SENSITIVITY", "50 %", "sens" },
@@ -166,7 +166,7 @@ TEST_F (OpenEditor, KeysReachTheParametersAndTheProcessor)
     const auto strip = [] (Panel& p) -> juce::Component& { return p.getTrackStrip (0); };
     const auto audition = [] (Panel& p) -> juce::Component& { return p.getKey ("aud"); };
     const float sens = param ("sens");
-    auto& pendingTrim = instance.registry.slot (taps[0]->slotIndex.load()).pendingTrim;
+    auto& pendingTrim = instance.getRegistry().slot (taps[0]->getSlotIndex()).pendingTrim;
     pendingTrim = std::numeric_limits<float>::quiet_NaN();
 
     const Keystroke strokes[] = {
@@ -181,10 +181,10 @@ TEST_F (OpenEditor, KeysReachTheParametersAndTheProcessor)
         { "and space again to the top", control ("weight"), key (juce::KeyPress::spaceKey), [&] { return valueOf (*panel().getControl ("weight")) == "LOUD"; } },
         { "home on a choice window picks its first choice", [] (Panel& p) -> juce::Component& { return *p.getChoiceWindow ("window"); }, key (juce::KeyPress::homeKey),
           [&] { return param ("window") == 0.0f; } },
-        { "space latches AUDITION", audition, key (juce::KeyPress::spaceKey), [&] { return instance.auditionHeld.load() && panel().isAuditionLatched(); } },
-        { "space again releases it", audition, key (juce::KeyPress::spaceKey), [&] { return ! instance.auditionHeld.load(); } },
+        { "space latches AUDITION", audition, key (juce::KeyPress::spaceKey), [&] { return instance.isAuditionHeld() && panel().isAuditionLatched(); } },
+        { "space again releases it", audition, key (juce::KeyPress::spaceKey), [&] { return ! instance.isAuditionHeld(); } },
         { "return ticks a track", [] (Panel& p) -> juce::Component& { return p.getTrackKey (1); }, key (juce::KeyPress::returnKey),
-          [&] { return tickedInOrder (instance) == std::vector<uint64_t> { taps[1]->uid.load() }; } },
+          [&] { return tickedInOrder (instance) == std::vector<uint64_t> { taps[1]->getUid() }; } },
         { "up asks a tap for 0.5 dB more trim", strip, key (juce::KeyPress::upKey), [&] { return pendingTrim.load() == 0.5f; } },
         { "page down for 3 dB less", strip, key (juce::KeyPress::pageDownKey), [&] { return pendingTrim.load() == -2.5f; } },
         { "delete for 0 dB", strip, key (juce::KeyPress::deleteKey), [&] { return pendingTrim.load() == 0.0f; } },
@@ -212,7 +212,7 @@ TEST_F (OpenEditor, TabWalksTheAnalyzerFaceInReadingOrderAndShiftTabWalksBack)
 {
     open (true);
     const auto order = tabOrder (panel(), [this] (juce::Component* c) { return nameOf (c); });
-    const auto tap = [this] (int i) { return "Tap " + juce::String (taps[static_cast<size_t> (i)]->slotIndex.load() + 1); };
+    const auto tap = [this] (int i) { return "Tap " + juce::String (taps[static_cast<size_t> (i)]->getSlotIndex() + 1); };
 
     const std::vector<juce::String> expected {
         "ROLE",
@@ -241,7 +241,7 @@ TEST_F (OpenEditor, TabWalksTheTapFaceInReadingOrder)
     open (false);
     EXPECT_EQ (tabOrder (panel(), [this] (juce::Component* c) { return nameOf (c); }),
                (std::vector<juce::String> { "NAME", "COLOUR", "TRIM", "ROLE", "ANALYSIS" }));
-    EXPECT_EQ (valueOf (panel().getColourKey()), tsl::ui::trackColourName (instance.colourIndex.load()));
+    EXPECT_EQ (valueOf (panel().getColourKey()), tsl::ui::trackColourName (instance.getColourIndex()));
     EXPECT_EQ (valueOf (panel().getLinkedLamp()), "dark");
 
     // Return on the name starts editing it, with the keyboard in the name field.
@@ -310,9 +310,9 @@ TEST (ScreenAccessibility, TheFlaggedListReadsAsRowsThatTheKeyboardSelects)
     // Down and Return select the second entry as a click on it does, and its advice is announced.
     EXPECT_TRUE (list.keyPressed (key (juce::KeyPress::downKey)));
     EXPECT_TRUE (list.keyPressed (key (juce::KeyPress::returnKey)));
-    EXPECT_EQ (f.processor.auditionA.load(), ScreenFixture::uidOf (6));
-    EXPECT_EQ (f.processor.auditionB.load(), 0u);
-    EXPECT_FLOAT_EQ (f.processor.auditionLowHz.load(), 600.0f);
+    EXPECT_EQ (f.audition().a, ScreenFixture::uidOf (6));
+    EXPECT_EQ (f.audition().b, 0u);
+    EXPECT_FLOAT_EQ (f.audition().lowHz, 600.0f);
     EXPECT_TRUE (isSelected (list.row (1)));
     EXPECT_EQ (access.lastAnnouncement(), f.screen.state().hintText().first);
     EXPECT_TRUE (access.lastAnnouncement().startsWith ("T6 is covered by the other tracks")) << access.lastAnnouncement();
@@ -320,12 +320,12 @@ TEST (ScreenAccessibility, TheFlaggedListReadsAsRowsThatTheKeyboardSelects)
 
     // A screen reader's press on the first row selects it; Down past the end stays on the last.
     EXPECT_TRUE (readerOf (list.row (0))->getActions().invoke (juce::AccessibilityActionType::press));
-    EXPECT_EQ (f.processor.auditionA.load(), ScreenFixture::uidOf (4));
+    EXPECT_EQ (f.audition().a, ScreenFixture::uidOf (4));
     EXPECT_TRUE (access.lastAnnouncement().startsWith ("T4 is covered by T1")) << access.lastAnnouncement();
     list.keyPressed (key (juce::KeyPress::endKey));
     list.keyPressed (key (juce::KeyPress::downKey));
     list.keyPressed (key (juce::KeyPress::returnKey));
-    EXPECT_EQ (f.processor.auditionA.load(), ScreenFixture::uidOf (6));
+    EXPECT_EQ (f.audition().a, ScreenFixture::uidOf (6));
 }
 
 TEST (ScreenAccessibility, ThePairsMatrixReadsAsATableWhoseCellsTickTheirPair)

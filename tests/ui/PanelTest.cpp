@@ -66,7 +66,7 @@ TEST_F (AnalyzerPanel, ShowsTheAnalyzerFaceWithATrackRowPerTap)
     EXPECT_FALSE (panel().getTapName().isVisible());
 
     for (int row = 0; row < 3; ++row)
-        EXPECT_EQ (panel().getTrackStrip (row).getSlot(), taps[static_cast<size_t> (row)]->slotIndex.load());
+        EXPECT_EQ (panel().getTrackStrip (row).getSlot(), taps[static_cast<size_t> (row)]->getSlotIndex());
 
     EXPECT_EQ (panel().getTrackStrip (3).getSlot(), -1);
     EXPECT_EQ (panel().getTrackKey (3).getImageBase(), "trackkey_slate");
@@ -76,13 +76,13 @@ TEST_F (AnalyzerPanel, ShowsTheAnalyzerFaceWithATrackRowPerTap)
 TEST_F (AnalyzerPanel, ATrimDragStaysWithItsTrackWhenTheRowsMove)
 {
     // The first tap leaves; its row goes to the second.
-    const int freed = taps[0]->slotIndex.load();
+    const int freed = taps[0]->getSlotIndex();
     taps[0].reset();
     panel().refresh();
     auto& strip = panel().getTrackStrip (0);
-    const int draggedSlot = taps[1]->slotIndex.load();
+    const int draggedSlot = taps[1]->getSlotIndex();
     ASSERT_EQ (strip.getSlot(), draggedSlot);
-    auto& dragged = analyzer.registry.slot (draggedSlot).pendingTrim;
+    auto& dragged = analyzer.getRegistry().slot (draggedSlot).pendingTrim;
     dragged = std::numeric_limits<float>::quiet_NaN();
 
     mouse::press (strip, { 40, 200 });
@@ -91,8 +91,8 @@ TEST_F (AnalyzerPanel, ATrimDragStaysWithItsTrackWhenTheRowsMove)
 
     // A new tap claims the freed, lower slot mid-drag, and takes the row.
     taps[0] = std::make_unique<TessaloomProcessor>();
-    ASSERT_EQ (taps[0]->slotIndex.load(), freed);
-    auto& newcomer = analyzer.registry.slot (freed).pendingTrim;
+    ASSERT_EQ (taps[0]->getSlotIndex(), freed);
+    auto& newcomer = analyzer.getRegistry().slot (freed).pendingTrim;
     newcomer = std::numeric_limits<float>::quiet_NaN();
     panel().refresh();
     ASSERT_EQ (strip.getSlot(), freed);
@@ -108,14 +108,14 @@ TEST_F (AnalyzerPanel, TrackKeysTickInOrderAndNoneUnticksThem)
 {
     mouse::click (panel().getTrackKey (1), { 20, 20 });
     mouse::click (panel().getTrackKey (0), { 20, 20 });
-    EXPECT_EQ (ticked(), (std::vector<uint64_t> { taps[1]->uid.load(), taps[0]->uid.load() }));
+    EXPECT_EQ (ticked(), (std::vector<uint64_t> { taps[1]->getUid(), taps[0]->getUid() }));
 
     panel().refresh();
     EXPECT_TRUE (panel().getTrackKey (0).isLit());
     EXPECT_FALSE (panel().getTrackKey (2).isLit());
 
     mouse::click (panel().getTrackKey (1), { 20, 20 });
-    EXPECT_EQ (ticked(), (std::vector<uint64_t> { taps[0]->uid.load() }));
+    EXPECT_EQ (ticked(), (std::vector<uint64_t> { taps[0]->getUid() }));
 
     mouse::click (panel().getKey ("none"), { 38, 21 });
     EXPECT_TRUE (ticked().empty());
@@ -123,9 +123,9 @@ TEST_F (AnalyzerPanel, TrackKeysTickInOrderAndNoneUnticksThem)
 
 TEST_F (AnalyzerPanel, StripDragsRequestTrimsFromTheTap)
 {
-    const int slot = taps[0]->slotIndex.load();
-    auto& pending = analyzer.registry.slot (slot).pendingTrim;
-    analyzer.registry.slot (slot).trimDb = -3.0f;
+    const int slot = taps[0]->getSlotIndex();
+    auto& pending = analyzer.getRegistry().slot (slot).pendingTrim;
+    analyzer.getRegistry().slot (slot).trimDb = -3.0f;
     panel().refresh();
     auto& strip = panel().getTrackStrip (0);
 
@@ -154,12 +154,12 @@ TEST_F (AnalyzerPanel, AuditionKeyIsMomentaryLatchesWithShiftAndStopsWithTheEdit
     auto& key = panel().getKey ("aud");
 
     mouse::press (key, { 56, 30 });
-    EXPECT_TRUE (analyzer.auditionHeld.load());
+    EXPECT_TRUE (analyzer.isAuditionHeld());
     mouse::release (key, { 56, 30 }, { 56, 30 });
-    EXPECT_FALSE (analyzer.auditionHeld.load());
+    EXPECT_FALSE (analyzer.isAuditionHeld());
 
     mouse::click (key, { 56, 30 }, juce::ModifierKeys::shiftModifier);
-    EXPECT_TRUE (analyzer.auditionHeld.load());
+    EXPECT_TRUE (analyzer.isAuditionHeld());
     panel().refresh();
     EXPECT_TRUE (key.isLit());
     EXPECT_EQ (panel().getAuditionLamp().getLevel(), 1.0f);
@@ -167,30 +167,30 @@ TEST_F (AnalyzerPanel, AuditionKeyIsMomentaryLatchesWithShiftAndStopsWithTheEdit
     EXPECT_EQ (panel().getBandReadout().getText(), "Full range");
 
     mouse::click (key, { 56, 30 });
-    EXPECT_FALSE (analyzer.auditionHeld.load()) << "a plain click releases the latch";
+    EXPECT_FALSE (analyzer.isAuditionHeld()) << "a plain click releases the latch";
 
     // A role switch ends the latch behind the panel's back; the next press holds at once.
     mouse::click (key, { 56, 30 }, juce::ModifierKeys::shiftModifier);
     switchRole (analyzer, false);
     switchRole (analyzer, true);
     panel().refresh();
-    ASSERT_FALSE (analyzer.auditionHeld.load());
+    ASSERT_FALSE (analyzer.isAuditionHeld());
     mouse::press (key, { 56, 30 });
-    EXPECT_TRUE (analyzer.auditionHeld.load()) << "one press after a role switch holds";
+    EXPECT_TRUE (analyzer.isAuditionHeld()) << "one press after a role switch holds";
     mouse::release (key, { 56, 30 }, { 56, 30 });
-    EXPECT_FALSE (analyzer.auditionHeld.load());
+    EXPECT_FALSE (analyzer.isAuditionHeld());
 
     mouse::click (key, { 56, 30 }, juce::ModifierKeys::shiftModifier);
     EXPECT_TRUE (panel().isAuditionLatched());
     editor.reset();
-    EXPECT_FALSE (analyzer.auditionHeld.load()) << "closing the editor ends a latched audition";
+    EXPECT_FALSE (analyzer.isAuditionHeld()) << "closing the editor ends a latched audition";
 }
 
 TEST_F (AnalyzerPanel, ResetAsksTheAnalysisToForget)
 {
-    analyzer.resetRequested = false;
+    ASSERT_FALSE (analyzer.isResetRequested());
     mouse::press (panel().getKey ("reset"), { 38, 21 });
-    EXPECT_TRUE (analyzer.resetRequested.load());
+    EXPECT_TRUE (analyzer.isResetRequested());
 }
 
 TEST_F (AnalyzerPanel, PrecisionSelectorAppliesPresetsAndSaysCustomWhenTheyNoLongerMatch)
@@ -295,24 +295,24 @@ TEST_F (TapPanel, TrimHelpShowsItsValueInDecibels)
 
 TEST_F (TapPanel, NameEditorCommitsCutsAndEscapes)
 {
-    const auto automatic = tap.trackName;
+    const auto automatic = tap.getTrackName();
     panel().startNameEdit();
     auto& field = panel().getNameEditor();
     EXPECT_TRUE (field.isVisible());
     field.setText ("A name that is thirty chars!!", juce::dontSendNotification);
     panel().commitNameEdit();
     EXPECT_FALSE (field.isVisible());
-    EXPECT_EQ (tap.trackName, juce::String ("A name that is thirty chars!!").substring (0, 24));
+    EXPECT_EQ (tap.getTrackName(), juce::String ("A name that is thirty chars!!").substring (0, 24));
 
     panel().startNameEdit();
     field.setText ("Never mind", juce::dontSendNotification);
     panel().cancelNameEdit();
-    EXPECT_EQ (tap.trackName.length(), 24) << "escape keeps the old name";
+    EXPECT_EQ (tap.getTrackName().length(), 24) << "escape keeps the old name";
 
     panel().startNameEdit();
     field.setText ("   ", juce::dontSendNotification);
     panel().commitNameEdit();
-    EXPECT_EQ (tap.trackName, automatic) << "an empty name falls back to the automatic one";
+    EXPECT_EQ (tap.getTrackName(), automatic) << "an empty name falls back to the automatic one";
     panel().refresh();
     EXPECT_EQ (panel().getTapName().getText(), automatic);
 }
@@ -325,11 +325,11 @@ TEST_F (TapPanel, ColourKeyStepsThroughEightColoursAndShiftGoesBack)
     for (int i = 1; i <= 8; ++i)
     {
         mouse::click (key, { 20, 20 });
-        EXPECT_EQ (tap.colourIndex.load(), i % 8) << "click " << i;
+        EXPECT_EQ (tap.getColourIndex(), i % 8) << "click " << i;
     }
 
     mouse::click (key, { 20, 20 }, juce::ModifierKeys::shiftModifier);
-    EXPECT_EQ (tap.colourIndex.load(), 7);
+    EXPECT_EQ (tap.getColourIndex(), 7);
     panel().refresh();
     EXPECT_EQ (key.getImageBase(), "trackkey_slate");
     EXPECT_TRUE (key.isLit());
@@ -347,8 +347,8 @@ TEST (PanelWithAnalysis, WorstTicksTheClashingPairLowerSlotFirst)
     const auto uidOf = [&session] (const juce::String& name)
     {
         for (int t = 0; t < 4; ++t)
-            if (session.getTap (t).trackName == name)
-                return session.getTap (t).uid.load();
+            if (session.getTap (t).getTrackName() == name)
+                return session.getTap (t).getUid();
         return uint64_t { 0 };
     };
     const auto kick = uidOf ("Kick"), bass = uidOf ("Bass");
@@ -365,7 +365,7 @@ TEST (PanelWithAnalysis, WorstTicksTheClashingPairLowerSlotFirst)
     const auto slotOf = [&] (uint64_t uid)
     {
         for (int s = 0; s < TapRegistry::kNumSlots; ++s)
-            if (session.getAnalyzer().registry.slot (s).ownerUid.load() == uid)
+            if (session.getAnalyzer().getRegistry().slot (s).ownerUid.load() == uid)
                 return s;
         return -1;
     };

@@ -87,6 +87,14 @@ public:
 
     std::vector<uint64_t> tickedList() const { return tickedInOrder (processor); }
 
+    /** What AUDITION would play now, as the screen handed it to the processor. */
+    TessaloomProcessor::AuditionSelection audition() const
+    {
+        TessaloomProcessor::AuditionSelection selection;
+        EXPECT_TRUE (processor.readAuditionSelection (selection)) << "nothing else writes it in a test";
+        return selection;
+    }
+
     TessaloomProcessor processor;
     std::unique_ptr<tsl::AnalysisSnapshot> snapshot = std::make_unique<tsl::AnalysisSnapshot>();
     CraftedHost host { processor, *snapshot };

@@ -82,7 +82,7 @@ TEST_P (ScreenTexts, ChosenFromTheSnapshotAndTheSelection)
     EXPECT_EQ (f.screen.state().hintText().second, GetParam().hintBright);
     EXPECT_EQ (f.screen.state().flaggedEmptyText(), GetParam().flaggedEmpty);
     EXPECT_EQ (f.screen.state().badgeText(), GetParam().badge);
-    f.processor.auditionHeld = false;
+    f.processor.setAuditionHeld (false);
 }
 
 const char* const idleHint = "Click a flag to solo its band, or drag across the graph to choose one. Hold AUDITION to hear only the ticked tracks.";
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, ScreenTexts, ::testing::Values (
                    f.addFlagged (0, -1, 800.0f, 1240.0f, 2);
                    f.refresh();
                    f.screen.selectFlagged (f.snapshot->flagged[0]);
-                   f.processor.auditionHeld = true;
+                   f.processor.setAuditionHeld (true);
                },
                "PAIRS    T0  /  T1", "",
                "T0 is covered by the other tracks 90% of the time it plays in 800 to 1.2 kHz. Tick the others one at a time, or press WORST, to find which track does it.",
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, ScreenTexts, ::testing::Values (
                {
                    f.addTracks ({ 0, 1 }); f.tick ({ 0, 1 });
                    f.processor.setParamPlain ("audBand", 0.0f);
-                   f.processor.auditionHeld = true;
+                   f.processor.setAuditionHeld (true);
                },
                "PAIRS    T0  /  T1", "", idleHint, false, "Nothing flagged at this sensitivity.", "AUDITION   full range" }));
 
@@ -196,10 +196,10 @@ TEST_P (ScreenGestures, LeaveTheSelectionAndTheProcessorAsExpected)
     EXPECT_EQ (f.screen.state().bandByHand, e.byHand);
     EXPECT_NEAR (f.screen.state().selectedLowHz, e.lowHz, e.lowHz * 1e-4f);
     EXPECT_NEAR (f.screen.state().selectedHighHz, e.highHz, e.highHz * 1e-4f);
-    EXPECT_NEAR (f.processor.auditionLowHz.load(), e.lowHz, e.lowHz * 1e-4f);
-    EXPECT_NEAR (f.processor.auditionHighHz.load(), e.highHz, e.highHz * 1e-4f);
-    EXPECT_EQ (f.processor.auditionA.load(), e.a);
-    EXPECT_EQ (f.processor.auditionB.load(), e.b);
+    EXPECT_NEAR (f.audition().lowHz, e.lowHz, e.lowHz * 1e-4f);
+    EXPECT_NEAR (f.audition().highHz, e.highHz, e.highHz * 1e-4f);
+    EXPECT_EQ (f.audition().a, e.a);
+    EXPECT_EQ (f.audition().b, e.b);
     EXPECT_EQ (f.tickedList(), e.ticked);
 }
 
@@ -292,18 +292,18 @@ TEST (ScreenGestureDetails, AClickSelectsWhatTheFrameOnTheDisplayShows)
     std::swap (f.snapshot->flagged[0], f.snapshot->flagged[1]);
     f.screen.update (f.tracks);
     mouse::click (f.screen, row);
-    EXPECT_EQ (f.processor.auditionA.load(), 104u) << "the row the user saw: T4 under T1";
-    EXPECT_FLOAT_EQ (f.processor.auditionLowHz.load(), 400.0f);
+    EXPECT_EQ (f.audition().a, 104u) << "the row the user saw: T4 under T1";
+    EXPECT_FLOAT_EQ (f.audition().lowHz, 400.0f);
 
     mouse::click (f.screen, tag);
-    EXPECT_EQ (f.processor.auditionA.load(), 104u) << "the tag the user saw";
+    EXPECT_EQ (f.audition().a, 104u) << "the tag the user saw";
 
     // Once the new frame is on the display, the same place is the other entry.
     ASSERT_TRUE (f.screen.waitForFrame());
     f.refresh();
     mouse::click (f.screen, row);
-    EXPECT_EQ (f.processor.auditionA.load(), 106u);
-    EXPECT_FLOAT_EQ (f.processor.auditionLowHz.load(), 600.0f);
+    EXPECT_EQ (f.audition().a, 106u);
+    EXPECT_FLOAT_EQ (f.audition().lowHz, 600.0f);
 }
 
 TEST (ScreenGestureDetails, FlagTagsAreClickable)
@@ -312,8 +312,8 @@ TEST (ScreenGestureDetails, FlagTagsAreClickable)
     arrangeGestureScene (f);
     ASSERT_EQ (f.screen.getTagCount(), 2);
     mouse::click (f.screen, f.screen.tagRect (1).getCentre());
-    EXPECT_EQ (f.processor.auditionA.load(), 106u);
-    EXPECT_FLOAT_EQ (f.processor.auditionLowHz.load(), 600.0f);
+    EXPECT_EQ (f.audition().a, 106u);
+    EXPECT_FLOAT_EQ (f.audition().lowHz, 600.0f);
 }
 
 TEST (ScreenGestureDetails, SeventeenTapsListSixteen)

@@ -49,7 +49,7 @@ struct CountingHelp : juce::Component, HelpDisplay
 class WidgetGestures : public ::testing::Test
 {
 protected:
-    juce::RangedAudioParameter& param (const char* id) { return *processor.parameters.getParameter (id); }
+    juce::RangedAudioParameter& param (const char* id) { return *processor.getParameterState().getParameter (id); }
 
     void setNormalised (const char* id, float v) { param (id).setValueNotifyingHost (v); }
 

@@ -27,7 +27,7 @@ public:
     explicit Gallery (TessaloomProcessor& processor)
     {
         setSize (1200, 560);
-        auto& tree = processor.parameters;
+        auto& tree = processor.getParameterState();
 
         int x = 20;
         for (const float value : { 0.0f, 0.5f, 1.0f })
