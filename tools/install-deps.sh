@@ -15,6 +15,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     xvfb libxtst-dev
     lilv-utils
+    jalv jackd2
     clang libclang-rt-dev
 )
 
