@@ -6,6 +6,7 @@
 #include "plugin/AnalysisSettings.h"
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/OfflineAnalysis.h"
+#include "tools/harness/ScratchFolder.h"
 
 #include "LoopedSong.h"
 
@@ -21,11 +22,10 @@ constexpr double kSongSeconds = 180.0;
 /** The same song written once as 24-bit WAV files in a temporary folder. */
 const juce::StringArray& songFiles()
 {
-    static const juce::TemporaryFile folder;
+    static const ScratchFolder folder { "tessaloom-song-bench" };
     static const auto files = []
     {
         juce::StringArray paths;
-        folder.getFile().createDirectory();
         auto stems = loopedSong (kSongSeconds);
         juce::AudioBuffer<float> block (2, 48000);
 

@@ -2,18 +2,42 @@
 # What LV2 hosts learn of the bundle, read by the LV2 reference tools (lilv):
 # the one plug-in it holds, under its stable URI, is an analyser by Brightmoss
 # with a stereo input and output and a latency port, and names no author page
-# or e-mail. Usage: check-lv2-bundle.sh PATH/Tessaloom.lv2
+# or e-mail. Usage: check-lv2-bundle.sh PATH/Tessaloom.lv2 SPECIFICATIONS [BUNDLE...]
+# SPECIFICATIONS holds LV2's own specification bundles (which name the
+# classes); each further BUNDLE is put beside ours, as other plug-ins are
+# installed beside it on a user's machine.
 set -euo pipefail
 bundle="$(cd "$1" && pwd)"
+specifications="$(cd "$2" && pwd)"
+shift 2
 uri="urn:tessaloom:analyzer"
 
-# Only this bundle, beside LV2's own specifications (which name the classes).
-export LV2_PATH="$(dirname "$bundle"):/usr/lib/lv2"
+# A path of the check's own, so that nothing else the machine has installed is read.
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/tessaloom-lv2-check-XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+ln -s "$bundle" "$scratch/$(basename "$bundle")"
+for specification in "$specifications"/*/; do
+    [ -f "$specification/manifest.ttl" ] && ln -s "${specification%/}" "$scratch/$(basename "$specification").lv2"
+done
+for other in "$@"; do
+    ln -s "$(cd "$other" && pwd)" "$scratch/$(basename "$other")"
+done
+export LV2_PATH="$scratch"
 status=0
 fail() { echo "$bundle: $*"; status=1; }
 
-listed="$(lv2ls)"
-[ "$listed" = "$uri" ] || fail "lv2ls lists \"$listed\", not $uri"
+ours="file://$scratch/$(basename "$bundle")/"
+# Every plug-in the bundle declares, whatever else is on the path.
+inBundle=()
+for listed in $(lv2ls); do
+    if lv2info "$listed" | grep -Fq "Bundle:            $ours"; then
+        inBundle+=("$listed")
+    fi
+done
+[ "${inBundle[*]}" = "$uri" ] || fail "the bundle holds \"${inBundle[*]}\", not $uri"
+if [ $# -gt 0 ] && [ "$(lv2ls | wc -l)" -le "${#inBundle[@]}" ]; then
+    fail "no plug-in of the bundles beside it was read ($*)"
+fi
 
 info="$(lv2info "$uri")"
 echo "$info" | sed -n '1,8p'

@@ -1,5 +1,6 @@
 #include "tools/cli/SongTime.h"
 #include "tools/cli/TimelinePicture.h"
+#include "tools/harness/ScratchFolder.h"
 #include "ui/Palette.h"
 #include "ui/screen/ScreenState.h"
 #include "ui/screen/ValueFormatting.h"
@@ -59,11 +60,10 @@ struct Outcome
 class CommandLine : public ::testing::Test
 {
 protected:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("tessaloom-cli-test", "", false);
+    const ScratchFolder scratch { "tessaloom-cli-test" };
+    const juce::File folder = scratch.getFile();
 
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
+    void SetUp() override { ASSERT_TRUE (folder.isDirectory()); }
 
     juce::String writeStem (const juce::String& fileName, const Signal& signal, double seconds, double rate = 44100.0, int channels = 2)
     {

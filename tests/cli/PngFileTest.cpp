@@ -1,12 +1,13 @@
 #include "tools/png/PngFile.h"
+#include "tools/harness/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 // Every program writes its pictures through one writer: the file is the whole picture or as it was.
 TEST (PngFile, APictureIsWrittenWholeOrTheFileIsLeftAsItWas)
 {
-    const juce::TemporaryFile folder;
-    ASSERT_TRUE (folder.getFile().createDirectory());
+    const ScratchFolder folder { "tessaloom-png-test" };
+    ASSERT_TRUE (folder.getFile().isDirectory());
     const auto file = folder.getFile().getChildFile ("picture.png");
     ASSERT_TRUE (file.replaceWithText ("what was there"));
 

@@ -8,6 +8,7 @@
 // format into that folder, as inputs: a starting corpus of real stems.
 #include "tools/cli/CliError.h"
 #include "tools/cli/StemSource.h"
+#include "tools/harness/ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -72,13 +73,8 @@ void writeSeeds (const juce::File& folder)
 
 juce::File scratchFolder()
 {
-    static const auto folder = []
-    {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tessaloom-stem-fuzz", "", false);
-        f.createDirectory();
-        return f;
-    }();
-    return folder;
+    static const ScratchFolder folder { "tessaloom-stem-fuzz" };
+    return folder.getFile();
 }
 } // namespace
 

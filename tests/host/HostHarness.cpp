@@ -1,5 +1,7 @@
 #include "HostHarness.h"
 
+#include "tools/harness/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,8 +56,7 @@ Host::Host (Format kind)
     {
         // Only the bundle the build made. JUCE's LV2 hosting always reads ~/.lv2 as well, where an
         // installed copy has the same URI and would stand in for it: this process's home is empty.
-        static const juce::TemporaryFile home;
-        home.getFile().createDirectory();
+        static const ScratchFolder home { "tessaloom-host-home" };
         setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
 
         auto lv2 = std::make_unique<juce::LV2PluginFormat>();

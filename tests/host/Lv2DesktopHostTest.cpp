@@ -3,6 +3,7 @@
 // a private JACK server with a dummy sound card. A user opens the plug-in, flips
 // ROLE on the face and back, and must see the face drawn each time.
 #include "VirtualDisplay.h"
+#include "tools/harness/ScratchFolder.h"
 #include "ui/ControlTable.h"
 #include "ui/PanelLayout.h"
 
@@ -162,14 +163,14 @@ public:
         const std::vector<std::string> environment { "JACK_DEFAULT_SERVER=" + serverName,
                                                      "JACK_NO_AUDIO_RESERVATION=1",
                                                      "LV2_PATH=" + juce::File (TESSALOOM_LV2_BUNDLE).getParentDirectory().getFullPathName().toStdString() };
-        jack.emplace (std::vector<std::string> { "jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512" }, environment, log.getFile());
+        jack.emplace (std::vector<std::string> { "jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512" }, environment, log);
 
         // jalv gives up when no JACK server answers yet: it is started again until one does.
         for (int attempt = 0; attempt < 20 && ! isRunning(); ++attempt)
         {
             juce::Thread::sleep (250);
             host.reset();
-            host.emplace (std::vector<std::string> { "jalv.gtk3", "urn:tessaloom:analyzer" }, environment, log.getFile());
+            host.emplace (std::vector<std::string> { "jalv.gtk3", "urn:tessaloom:analyzer" }, environment, log);
             juce::Thread::sleep (750);
         }
 
@@ -212,10 +213,11 @@ public:
         return findViewableWindow (display, DefaultRootWindow (display), width (face), height (face));
     }
 
-    juce::String logText() const { return log.getFile().loadFileAsString().getLastCharacters (2000); }
+    juce::String logText() const { return log.loadFileAsString().getLastCharacters (2000); }
 
 private:
-    juce::TemporaryFile log { ".log" };
+    const ScratchFolder scratch { "tessaloom-jalv" };
+    const juce::File log = scratch.getFile().getChildFile ("host.log");
     std::optional<ChildProgram> jack, host;
     ::Display* display = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/Palette.h"
 #include "ui/PanelImages.h"
+#include "tools/harness/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +119,8 @@ TEST (PanelArtwork, KnobLightStaysPutAsTheKnobTurns)
 /** Runs the generator into a fresh folder: it must draw, byte for byte, what the repository holds. */
 TEST (PanelArtwork, GeneratorRedrawsTheCommittedImagesByteForByte)
 {
-    const juce::TemporaryFile folder;
-    ASSERT_TRUE (folder.getFile().createDirectory());
+    const ScratchFolder folder { "tessaloom-artwork-test" };
+    ASSERT_TRUE (folder.getFile().isDirectory());
     juce::ChildProcess generator;
     ASSERT_TRUE (generator.start (juce::StringArray { TESSALOOM_ARTWORK_PATH, folder.getFile().getFullPathName() }));
     const auto output = generator.readAllProcessOutput();
@@ -137,8 +138,6 @@ TEST (PanelArtwork, GeneratorRedrawsTheCommittedImagesByteForByte)
         ASSERT_TRUE (committed.getChildFile (name).loadFileAsData (held)) << name;
         EXPECT_TRUE (drawn == held) << name << " differs from the committed image: run tools/artwork/generate.sh";
     }
-
-    folder.getFile().deleteRecursively();
 }
 
 TEST (PanelArtwork, AllFortyTogetherStayLean)
