@@ -2,7 +2,9 @@
 // at 48 kHz analysed at each precision preset, on one thread, and on two
 // (the stems of a hop analysed side by side; run it on two cores). From
 // memory (the engine alone) and from 24-bit WAV files (decoding and mixing
-// included). Counter: times real time, 180 s of song over the seconds taken.
+// included); with the timeline the command draws by default (a look every
+// second), and without it, to show what the timeline adds.
+// Counter: times real time, 180 s of song over the seconds taken.
 #include "plugin/AnalysisSettings.h"
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/OfflineAnalysis.h"
@@ -52,12 +54,19 @@ const juce::StringArray& songFiles()
 
 const std::vector<int32_t> kTicked { 0, 1, 2, 3, 4, 5, 6, 7 };
 
+/** The command's own timeline step, or none. */
+double timelineStep (const benchmark::State& state)
+{
+    return state.range (2) != 0 ? CliOptions().timelineStepSeconds : 0.0;
+}
+
 void report (benchmark::State& state, double seconds, int preset)
 {
     state.SetIterationTime (seconds);
     state.counters["x_realtime"] = kSongSeconds / seconds;
     state.SetLabel (juce::String (kPrecisionPresets[static_cast<size_t> (preset)].name).toStdString() + ", "
-                    + std::to_string (state.range (1)) + (state.range (1) == 1 ? " thread" : " threads"));
+                    + std::to_string (state.range (1)) + (state.range (1) == 1 ? " thread" : " threads")
+                    + (state.range (2) != 0 ? ", timeline" : ", no timeline"));
 }
 
 void songFromMemory (benchmark::State& state)
@@ -68,7 +77,8 @@ void songFromMemory (benchmark::State& state)
     {
         auto stems = loopedSong (kSongSeconds);
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize (analyseStems (stems, withPrecision (CliOptions::defaultSettings(), preset), kTicked, false, {}, static_cast<int> (state.range (1))));
+        benchmark::DoNotOptimize (analyseStems (stems, withPrecision (CliOptions::defaultSettings(), preset), kTicked, false, {}, static_cast<int> (state.range (1)),
+                                                   -1.0, timelineStep (state)));
         report (state, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), preset);
     }
 }
@@ -88,11 +98,12 @@ void songFromWavFiles (benchmark::State& state)
         for (const auto& path : files)
             stems.push_back (openStemFile (formats, path, juce::File (path).getFileNameWithoutExtension()));
 
-        benchmark::DoNotOptimize (analyseStems (stems, withPrecision (CliOptions::defaultSettings(), preset), kTicked, false, {}, static_cast<int> (state.range (1))));
+        benchmark::DoNotOptimize (analyseStems (stems, withPrecision (CliOptions::defaultSettings(), preset), kTicked, false, {}, static_cast<int> (state.range (1)),
+                                                   -1.0, timelineStep (state)));
         report (state, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), preset);
     }
 }
 } // namespace
 
-BENCHMARK (songFromMemory)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2 } })->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
-BENCHMARK (songFromWavFiles)->ArgsProduct ({ { 1 }, { 1, 2 } })->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (songFromMemory)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2 }, { 0, 1 } })->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (songFromWavFiles)->ArgsProduct ({ { 1 }, { 1, 2 }, { 0, 1 } })->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);

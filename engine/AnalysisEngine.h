@@ -74,8 +74,21 @@ public:
     /** [analysis thread] The same for the own input. */
     void updateOwnTrace() noexcept;
 
-    /** [analysis thread] The per-step masking update, after every analyseTrack and analyseOwnInput. */
+    /** [analysis thread] The per-step masking update, after every analyseTrack and analyseOwnInput:
+        assessLevels, then integrate. */
     void assess() noexcept;
+
+    /** [analysis thread] What this step's band powers make of each track whatever the integration:
+        excitation, weighted levels, traces and how much each band plays. */
+    void assessLevels() noexcept;
+
+    /** [analysis thread] In place of analysing and assessLevels: this step's band analysis and levels
+        from an engine of the same layout and history that has just assessed them, so that an
+        engine integrating the same tracks over another time pays only for its integration. */
+    void takeLevels (const AnalysisEngine& assessed) noexcept;
+
+    /** [analysis thread] Adds this step's levels to the coverage history, forgetting as the integration says. */
+    void integrate() noexcept;
 
     /** [analysis thread] A slot's excitation: its band powers spread over the
         neighbouring bands, or its decayed excitation where that is higher. */

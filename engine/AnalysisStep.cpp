@@ -63,4 +63,22 @@ void AnalysisStep::run (AnalysisEngine& engine, StepSource& source, TrackWorkers
     engine.assess();
 }
 
+void AnalysisStep::follow (AnalysisEngine& engine, const AnalysisEngine& leader, const AnalysisStep& leaderStep) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+    engine.beginHop();
+
+    for (size_t slot = 0; slot < owners.size(); ++slot)
+    {
+        if (owners[slot] != leaderStep.owners[slot])
+        {
+            engine.resetSlot (static_cast<int> (slot));
+            owners[slot] = leaderStep.owners[slot];
+        }
+    }
+
+    engine.takeLevels (leader);
+    engine.integrate();
+}
+
 } // namespace tsl

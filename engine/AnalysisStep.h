@@ -55,6 +55,11 @@ class AnalysisStep
 public:
     void run (AnalysisEngine& engine, StepSource& source, TrackWorkers* workers = nullptr) noexcept;
 
+    /** The same step for an engine that integrates the same tracks another way (the command
+        line's timeline): the band analysis and levels that leader's step has just made are taken
+        instead of made again, and the owners leaderStep found are followed as run() follows them. */
+    void follow (AnalysisEngine& engine, const AnalysisEngine& leader, const AnalysisStep& leaderStep) noexcept;
+
     /** Forgets the owners, as after a reconfiguration. */
     void reset() noexcept { owners.fill (0); }
 

@@ -160,13 +160,17 @@ void AnalysisEngine::resetMaskingState() noexcept
 
 void AnalysisEngine::assess() noexcept
 {
+    assessLevels();
+    integrate();
+}
+
+void AnalysisEngine::assessLevels() noexcept
+{
     if (bandCount == 0)
         return;
 
     const auto n = static_cast<size_t> (bandCount);
     const auto decay = std::exp (-hopSeconds / excitationReleaseSeconds);
-    const auto integ = std::clamp (settings.integIndex, 0, holdIndex);
-    const auto retain = integ == holdIndex ? 1.0f : std::exp (-hopSeconds / integrationSeconds[integ]);
     const auto floorDb = settings.floorDb;
     const auto depth = settings.depthDb;
     const auto divisor = std::max (depth - 6.0f, 3.0f);
@@ -214,11 +218,61 @@ void AnalysisEngine::assess() noexcept
         {
             // Computed whatever the floor says, so that the select vectorises.
             const auto level = clampToUnit ((weightedDb[slot][i] - silentBelowDb) / divisor);
-            const auto playing = excitationDb[slot][i] < floorDb ? 0.0f : level;
-            activity[slot][i] = playing;
-            heldActivity[slot][i] = std::max (retain * heldActivity[slot][i], playing);
+            activity[slot][i] = excitationDb[slot][i] < floorDb ? 0.0f : level;
         }
     }
+}
+
+void AnalysisEngine::takeLevels (const AnalysisEngine& assessed) noexcept
+{
+    if (bandCount == 0 || assessed.bandCount != bandCount || assessed.mainFftSize != mainFftSize || assessed.hopSize != hopSize)
+        return;
+
+    const auto n = static_cast<std::ptrdiff_t> (bandCount);
+    const auto copyRow = [n] (const BandRow& from, BandRow& to) { std::copy_n (from.begin(), n, to.begin()); };
+
+    for (int index = 0; index < kNumSlots; ++index)
+    {
+        const auto slot = static_cast<size_t> (index);
+        analysedNow[slot] = assessed.analysedNow[slot];
+
+        if (! analysedNow[slot])
+        {
+            if (analysedBefore[slot])
+                resetSlot (index);
+
+            continue;
+        }
+
+        for (auto rows : { &AnalysisEngine::bandPower, &AnalysisEngine::widePower, &AnalysisEngine::excitation, &AnalysisEngine::excitationDb,
+                           &AnalysisEngine::weightedDb, &AnalysisEngine::tracePower, &AnalysisEngine::traceDb, &AnalysisEngine::activity })
+            copyRow ((assessed.*rows)[slot], (this->*rows)[slot]);
+
+        peakWeightedDb[slot] = assessed.peakWeightedDb[slot];
+    }
+
+    ownAnalysed = assessed.ownAnalysed;
+
+    for (auto row : { &AnalysisEngine::ownBandPower, &AnalysisEngine::ownWidePower, &AnalysisEngine::ownTracePower, &AnalysisEngine::ownTraceDb })
+        copyRow (assessed.*row, this->*row);
+
+    copyRow (assessed.totalExcitation, totalExcitation);
+}
+
+void AnalysisEngine::integrate() noexcept
+{
+    if (bandCount == 0)
+        return;
+
+    const auto n = static_cast<size_t> (bandCount);
+    const auto integ = std::clamp (settings.integIndex, 0, holdIndex);
+    const auto retain = integ == holdIndex ? 1.0f : std::exp (-hopSeconds / integrationSeconds[integ]);
+    const auto floorDb = settings.floorDb;
+
+    for (size_t slot = 0; slot < static_cast<size_t> (kNumSlots); ++slot)
+        if (analysedNow[slot])
+            for (size_t i = 0; i < n; ++i)
+                heldActivity[slot][i] = std::max (retain * heldActivity[slot][i], activity[slot][i]);
 
     for (int first = 0; first < kNumSlots; ++first)
     {

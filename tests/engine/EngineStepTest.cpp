@@ -1,10 +1,13 @@
 #include "engine/AnalysisStep.h"
+#include "engine/SnapshotBuilder.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -121,4 +124,111 @@ TEST (EngineStep, RunsWithDenormalsFlushed)
 
     EXPECT_TRUE (source.denormalsFlushed);
     EXPECT_EQ (juce::FloatVectorOperations::areDenormalsDisabled(), before);
+}
+
+namespace
+{
+/** Three tracks that change from step to step: a tone that swells and fades, a lower tone
+    that leaves for a while (its slot empty), and noise whose slot changes hands. */
+class ChangingTracks : public StepSource
+{
+public:
+    ChangingTracks (int windowSize, int hopSize, int steps) : hop (static_cast<size_t> (hopSize))
+    {
+        const auto length = static_cast<size_t> (windowSize) + hop * static_cast<size_t> (steps);
+        juce::Random random (7);
+
+        for (auto& track : tracks)
+            track.resize (length);
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            const auto t = static_cast<double> (i) / 48000.0;
+            tracks[0][i] = static_cast<float> (0.4 * (0.5 + 0.5 * std::sin (0.7 * t)) * std::sin (2.0 * 3.14159265358979 * 440.0 * t));
+            tracks[1][i] = static_cast<float> (0.3 * std::sin (2.0 * 3.14159265358979 * 330.0 * t));
+            tracks[2][i] = 0.1f * (random.nextFloat() - 0.5f);
+        }
+
+        silence.assign (static_cast<size_t> (windowSize), 0.0f);
+    }
+
+    bool readTrack (int slot, Track& track) noexcept override
+    {
+        if (slot > 2 || (slot == 1 && step >= 60 && step < 90))
+            return false;
+
+        const auto* x = tracks[static_cast<size_t> (slot)].data() + hop * static_cast<size_t> (step);
+        track = { slot == 2 && step >= 120 ? 99u : static_cast<uint64_t> (slot) + 1, x, x, slot == 2 ? 0.5f : 1.0f };
+        return true;
+    }
+
+    void readOwnInput (const float*& left, const float*& right) noexcept override
+    {
+        left = tracks[0].data() + hop * static_cast<size_t> (step);
+        right = silence.data();
+    }
+
+    int step = 0;
+
+private:
+    size_t hop;
+    std::array<std::vector<float>, 3> tracks;
+    std::vector<float> silence;
+};
+
+std::unique_ptr<AnalysisEngine> engineIntegrating (int integIndex)
+{
+    EngineSettings s;
+    s.integIndex = integIndex;
+    auto engine = std::make_unique<AnalysisEngine>();
+    engine->reconfigure (48000.0, s);
+    engine->updateSettings (s);
+    return engine;
+}
+
+template <typename Rows>
+bool sameBits (const Rows& a, const Rows& b)
+{
+    return std::memcmp (&a, &b, sizeof (Rows)) == 0;
+}
+} // namespace
+
+// The command line's timeline integrates the analysis's own band powers over a moving
+// window instead of analysing the stems again: to the last bit what an engine of its own
+// analysing them would hold, through a slot left empty and a slot that changes hands.
+TEST (EngineStep, AnEngineFollowingAnotherHoldsWhatItsOwnAnalysisWouldToTheBit)
+{
+    constexpr int steps = 160;
+    auto leader = engineIntegrating (5);
+    auto follower = engineIntegrating (1);
+    auto alone = engineIntegrating (1);
+    ChangingTracks source (leader->mainFftSize, leader->hopSize, steps);
+    AnalysisStep leaderStep, followerStep, aloneStep;
+    const int32_t ticked[] { 0, 1, 2 };
+    auto followed = std::make_unique<AnalysisSnapshot>();
+    auto analysed = std::make_unique<AnalysisSnapshot>();
+    int differingSteps = 0;
+
+    for (; source.step < steps; ++source.step)
+    {
+        leaderStep.run (*leader, source);
+        followerStep.follow (*follower, *leader, leaderStep);
+        aloneStep.run (*alone, source);
+
+        fillSnapshot (*follower, ticked, 3, false, 0.0f, *followed);
+        fillSnapshot (*alone, ticked, 3, false, 0.0f, *analysed);
+
+        const auto same = std::memcmp (followed.get(), analysed.get(), sizeof (AnalysisSnapshot)) == 0
+                          && follower->pairCoveredSum == alone->pairCoveredSum && follower->pairActiveSum == alone->pairActiveSum
+                          && sameBits (follower->restCoveredSum, alone->restCoveredSum) && sameBits (follower->restActiveSum, alone->restActiveSum)
+                          && sameBits (follower->heldActivity, alone->heldActivity) && sameBits (follower->peakWeightedDb, alone->peakWeightedDb);
+        differingSteps += same ? 0 : 1;
+    }
+
+    EXPECT_EQ (differingSteps, 0);
+
+    // The two integrations do differ: the follower forgets, its leader holds.
+    EXPECT_NE (follower->pairActiveSum, leader->pairActiveSum);
+    EXPECT_GT (followed->pairCount, 0);
+    EXPECT_GT (followed->flaggedCount, 0);
 }

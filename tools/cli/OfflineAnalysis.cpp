@@ -113,7 +113,6 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
             followerSettings.integIndex = kFollowerIntegIndex;
 
         follower = std::make_unique<AnalysisEngine>();
-        follower->trackWorkers = workerCount;
         follower->reconfigure (run.sampleRate, followerSettings);
         follower->updateSettings (followerSettings);
         run.timeline.stepSeconds = timelineStepSeconds;
@@ -174,7 +173,7 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
         if (follower != nullptr)
         {
             const auto followStart = juce::Time::getHighResolutionTicks();
-            followerStep.run (*follower, source, &workers);
+            followerStep.follow (*follower, *engine, analysisStep);
 
             // A step is taken once the hop that hears its moment is analysed.
             const auto heard = static_cast<double> (step + 1) * hop / run.sampleRate;
