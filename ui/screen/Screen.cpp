@@ -71,6 +71,7 @@ void Screen::setDrawnOffThread (bool shouldDrawOffThread)
         renderer.reset();
         frame.reset();
         shownFromFrame = false;
+        requestedGeometry = {};
     }
 
     changed();
@@ -92,9 +93,15 @@ void Screen::changed()
         access->refresh();
 
     if (isDrawnOffThread() && lastGeometry.width == getWidth() && lastGeometry.height == getHeight() && getWidth() > 0 && getHeight() > 0)
-        renderer->request (current, lastGeometry);
+        request (lastGeometry);
     else
         repaint();
+}
+
+void Screen::request (const FrameGeometry& geometry)
+{
+    requestedGeometry = geometry;
+    renderer->request (current, geometry);
 }
 
 void Screen::overlayMoved (const juce::RectangleList<float>& before)
@@ -144,7 +151,10 @@ void Screen::paint (juce::Graphics& g)
 
     if (isDrawnOffThread())
     {
-        renderer->takeNewest (frame);
+        // A new frame is adopted only by a paint that puts all of it on the window, so that the
+        // window never shows parts of two frames and a click hits what the window shows.
+        if (g.getClipBounds().contains (getLocalBounds()))
+            renderer->takeNewest (frame);
 
         if (frame != nullptr && frame->geometry == geometry)
         {
@@ -154,11 +164,33 @@ void Screen::paint (juce::Graphics& g)
             return;
         }
 
-        renderer->request (current, geometry);
+        // Asked for once: the frame at this geometry may be on its way.
+        if (geometry != requestedGeometry)
+            request (geometry);
+
+        showStandIn (g);
+        return;
     }
 
     shownFromFrame = false;
     painter.paint (g, current, directHits);
+}
+
+void Screen::showStandIn (juce::Graphics& g)
+{
+    // Until the frame of a new size, scale or face lands, the last frame stands in for it,
+    // resampled, or the screen's ground and grid; what it showed cannot be clicked meanwhile.
+    shownFromFrame = false;
+    directHits = {};
+
+    if (frame != nullptr && frame->state.hasRoomToDraw())
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.drawImage (frame->composed, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        return;
+    }
+
+    painter.paintStill (g, current);
 }
 
 void Screen::compose (juce::Graphics& g, const ScreenFrame& shown)

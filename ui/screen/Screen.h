@@ -26,8 +26,10 @@ namespace tsl::ui
     paint draws the whole screen. With the drawing thread switched on, that
     thread draws each new state into a frame at the device's own scale, and a
     paint only copies the newest finished frame and draws the overlay that
-    follows the mouse, with the glass laid again over it. What a click hits
-    is then what the frame on screen shows.
+    follows the mouse, with the glass laid again over it; until the frame of
+    a new size or scale lands, the last one stands in, resampled. A new frame
+    is adopted only by a paint of the whole screen, so what a click hits is
+    what the window shows.
 
     [message thread]
 */
@@ -108,6 +110,9 @@ private:
 
     FrameGeometry geometryOf (juce::Graphics&) const;
     void compose (juce::Graphics&, const ScreenFrame&);
+    void showStandIn (juce::Graphics&);
+    /** Asks the drawing thread for a frame of the current state. */
+    void request (const FrameGeometry&);
     void selectBand (float lowHz, float highHz, uint64_t masked, uint64_t masker);
     void selectShownFlagged (int index);
 
@@ -121,7 +126,7 @@ private:
 
     std::unique_ptr<ScreenRenderer> renderer;
     std::unique_ptr<ScreenFrame> frame;
-    FrameGeometry lastGeometry;
+    FrameGeometry lastGeometry, requestedGeometry;
     bool offThread = false;
     bool shownFromFrame = false;
 

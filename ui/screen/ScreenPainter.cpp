@@ -370,8 +370,8 @@ float ScreenPainter::drawSettingsReadout (juce::Graphics& g, const ScreenState& 
             if (const juce::String item (choiceText (setting, setting.readoutTexts, settings)); item.isNotEmpty())
                 text << "   " << item;
 
-    if (! state.stillPicture)
-        text << "   load " << formatOneDecimal (state.snapshot->cpuLoad * 100.0f) << "%";
+    if (const auto load = state.loadText(); load.isNotEmpty())
+        text << "   " << load;
 
     const float left = state.area.graph.getRight() - 170.0f;
     const float right = state.area.pairsPanel.getRight();

@@ -112,14 +112,29 @@ void ScreenRenderer::request (const ScreenState& state, const FrameGeometry& geo
 
 bool ScreenRenderer::takeNewest (std::unique_ptr<ScreenFrame>& shown)
 {
-    const std::lock_guard<std::mutex> guard (lock);
+    bool drawNext = false;
 
-    if (! readyIsNew)
-        return false;
+    {
+        const std::lock_guard<std::mutex> guard (lock);
 
-    std::swap (shown, ready);
-    readyIsNew = false;
+        if (! readyIsNew)
+            return false;
+
+        std::swap (shown, ready);
+        readyIsNew = false;
+        drawNext = hasWaiting;
+    }
+
+    if (drawNext)
+        notify();
+
     return true;
+}
+
+bool ScreenRenderer::hasNewFrame()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return readyIsNew;
 }
 
 bool ScreenRenderer::waitUntilIdle (int timeoutMs)
@@ -131,7 +146,7 @@ bool ScreenRenderer::waitUntilIdle (int timeoutMs)
         {
             const std::lock_guard<std::mutex> guard (lock);
 
-            if (! hasWaiting && ! busy)
+            if (! busy && (! hasWaiting || readyIsNew))
                 return true;
         }
 
@@ -150,9 +165,10 @@ void ScreenRenderer::run()
     {
         {
             const std::lock_guard<std::mutex> guard (lock);
-            busy = hasWaiting;
+            // Nobody has taken the last frame yet: drawing another would be for nobody.
+            busy = hasWaiting && ! readyIsNew;
 
-            if (hasWaiting)
+            if (busy)
             {
                 std::swap (waiting, working);
                 geometry = waitingGeometry;

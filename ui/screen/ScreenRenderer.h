@@ -15,11 +15,11 @@ namespace tsl::ui
 
 /**
     The screen's own drawing thread. It draws the newest state it was asked
-    for into a frame and hands the frame over; a request that arrives while
-    it draws replaces the one waiting, and a finished frame that nobody took
-    before the next one is dropped. Three frames circulate (the one shown,
-    the one ready, the one being drawn), so that steady drawing allocates
-    nothing.
+    for into a frame and hands the frame over. It never draws faster than
+    the frames are taken: the next frame is drawn only once the last one was
+    taken, and a request that arrives meanwhile replaces the one waiting, so
+    at most one waits. Three frames circulate (the one shown, the one ready,
+    the one being drawn), so that steady drawing allocates nothing.
 
     What does not change from frame to frame is kept at the frame's
     geometry: the glass, resampled and laid on a clear layer once.
@@ -37,10 +37,14 @@ public:
     void request (const ScreenState& state, const FrameGeometry& geometry);
 
     /** Swaps the newest finished frame into `shown`: false when there is none newer
-        than what `shown` holds. [message thread] */
+        than what `shown` holds. Lets the thread draw the request waiting. [message thread] */
     bool takeNewest (std::unique_ptr<ScreenFrame>& shown);
 
-    /** Blocks until no request is waiting or being drawn, for tests and benchmarks. */
+    /** Whether a finished frame waits to be taken. [message thread] */
+    bool hasNewFrame();
+
+    /** Blocks until the thread has nothing it may draw now (no request waits, or the one
+        waiting waits for the finished frame to be taken), for tests and benchmarks. */
     bool waitUntilIdle (int timeoutMs);
 
     int64_t framesDrawn() const noexcept { return drawn.load(); }

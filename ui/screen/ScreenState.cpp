@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -17,6 +18,8 @@ namespace
 {
 
 static_assert (std::is_trivially_copyable_v<tsl::AnalysisSnapshot>, "snapshots are compared byte for byte");
+static_assert (offsetof (tsl::AnalysisSnapshot, cpuLoad) + 6 * sizeof (float) == sizeof (tsl::AnalysisSnapshot),
+               "the load and the five fields after it are the snapshot's last, compared one by one");
 
 /** What the screen draws of a track: the meter and trim are shown elsewhere. */
 bool drawsSameTrack (const TrackInfo& a, const TrackInfo& b)
@@ -35,9 +38,9 @@ bool printsSameSettings (const tsl::EngineSettings& a, const tsl::EngineSettings
 }
 } // namespace
 
-ScreenState::ScreenState() : snapshot (std::make_unique<tsl::AnalysisSnapshot>()) {}
+ScreenState::ScreenState() : snapshot (std::make_shared<const tsl::AnalysisSnapshot>()) {}
 
-ScreenState::ScreenState (const ScreenState& other) : snapshot (std::make_unique<tsl::AnalysisSnapshot>())
+ScreenState::ScreenState (const ScreenState& other)
 {
     *this = other;
 }
@@ -47,7 +50,7 @@ ScreenState& ScreenState::operator= (const ScreenState& other)
     if (this == &other)
         return *this;
 
-    *snapshot = *other.snapshot;
+    snapshot = other.snapshot;
     tracks = other.tracks;
     listedSlots = other.listedSlots;
     listedCount = other.listedCount;
@@ -75,42 +78,72 @@ ScreenState& ScreenState::operator= (const ScreenState& other)
 
 bool ScreenState::read (const ScreenHost& host, const TrackTable& newTracks)
 {
-    const ScreenState before (*this);
-    host.copySnapshot (*snapshot);
+    // The publication is copied once; it replaces the one shown only when it draws differently.
+    if (incoming == nullptr)
+        incoming = std::make_unique<tsl::AnalysisSnapshot>();
 
-    listedCount = 0;
+    host.copySnapshot (*incoming);
+    bool changed = ! drawsSameAnalysis (*incoming, *snapshot);
+
+    if (changed)
+        snapshot = std::move (incoming);
+
+    int newListedCount = 0;
+    std::array<int, kMaxListed> newListedSlots {};
+
     for (size_t slot = 0; slot < tracks.size(); ++slot)
     {
+        changed = changed || ! drawsSameTrack (tracks[slot], newTracks[slot]);
         tracks[slot] = newTracks[slot];
 
-        if (tracks[slot].occupied && listedCount < kMaxListed)
-            listedSlots[static_cast<size_t> (listedCount++)] = static_cast<int> (slot);
+        if (tracks[slot].occupied && newListedCount < kMaxListed)
+            newListedSlots[static_cast<size_t> (newListedCount++)] = static_cast<int> (slot);
     }
 
-    for (size_t slot = 0; slot < ticked.size(); ++slot)
-        ticked[slot] = tracks[slot].ownerUid != 0 && host.isTicked (tracks[slot].ownerUid);
+    std::array<bool, tsl::kSnapshotSlots> newTicked {};
 
-    dbRange = 48.0f + 24.0f * static_cast<float> (static_cast<int> (host.levelRangeChoice()));
-    auditionHeld = host.isAuditionHeld();
-    auditionBandOnly = host.auditionBandChoice() > 0.5f;
-    settings = host.engineSettings();
-    return ! drawsSameFrameAs (before);
+    for (size_t slot = 0; slot < newTicked.size(); ++slot)
+        newTicked[slot] = tracks[slot].ownerUid != 0 && host.isTicked (tracks[slot].ownerUid);
+
+    const auto newRange = 48.0f + 24.0f * static_cast<float> (static_cast<int> (host.levelRangeChoice()));
+    const auto newHeld = host.isAuditionHeld();
+    const auto newBandOnly = host.auditionBandChoice() > 0.5f;
+    const auto newSettings = host.engineSettings();
+
+    changed = changed || newListedCount != listedCount || newTicked != ticked || newRange != dbRange || newHeld != auditionHeld
+              || newBandOnly != auditionBandOnly || ! printsSameSettings (newSettings, settings);
+
+    listedCount = newListedCount;
+    listedSlots = newListedSlots;
+    ticked = newTicked;
+    dbRange = newRange;
+    auditionHeld = newHeld;
+    auditionBandOnly = newBandOnly;
+    settings = newSettings;
+    return changed;
+}
+
+bool ScreenState::drawsSameAnalysis (const tsl::AnalysisSnapshot& a, const tsl::AnalysisSnapshot& b) const
+{
+    // A publication's number and its raw load are not drawn as such: the load is, as printed.
+    return std::memcmp (&a, &b, offsetof (tsl::AnalysisSnapshot, cpuLoad)) == 0 && a.binHz == b.binHz && a.sampleRate == b.sampleRate
+        && a.fftSize == b.fftSize && a.hopSize == b.hopSize && (stillPicture || loadText (a) == loadText (b));
 }
 
 bool ScreenState::drawsSameFrameAs (const ScreenState& other) const
 {
-    if (std::memcmp (snapshot.get(), other.snapshot.get(), sizeof (tsl::AnalysisSnapshot)) != 0)
+    if (stillPicture != other.stillPicture || ! drawsSameAnalysis (*snapshot, *other.snapshot))
         return false;
 
     for (size_t slot = 0; slot < tracks.size(); ++slot)
         if (! drawsSameTrack (tracks[slot], other.tracks[slot]))
             return false;
 
-    return listedCount == other.listedCount && ticked == other.ticked && dbRange == other.dbRange && auditionHeld == other.auditionHeld
-        && auditionBandOnly == other.auditionBandOnly && stillPicture == other.stillPicture && printsSameSettings (settings, other.settings) && width == other.width && height == other.height
-        && bandSelected == other.bandSelected && bandByHand == other.bandByHand && selectedMasked == other.selectedMasked
-        && selectedMasker == other.selectedMasker && selectedLowHz == other.selectedLowHz && selectedHighHz == other.selectedHighHz
-        && dragging == other.dragging;
+    return listedCount == other.listedCount && listedSlots == other.listedSlots && ticked == other.ticked && dbRange == other.dbRange
+        && auditionHeld == other.auditionHeld && auditionBandOnly == other.auditionBandOnly && printsSameSettings (settings, other.settings)
+        && width == other.width && height == other.height && bandSelected == other.bandSelected && bandByHand == other.bandByHand
+        && selectedMasked == other.selectedMasked && selectedMasker == other.selectedMasker && selectedLowHz == other.selectedLowHz
+        && selectedHighHz == other.selectedHighHz && dragging == other.dragging;
 }
 
 void ScreenState::setSize (int newWidth, int newHeight)
@@ -273,6 +306,16 @@ juce::Rectangle<float> ScreenState::matrixCellArea (int row, int column) const n
     const auto& matrix = area.matrix;
     const float cellSize = std::min ((matrix.getWidth() - 13.0f) / static_cast<float> (std::max (listedCount, 1)), 26.0f);
     return { matrix.getX() + 13.0f + static_cast<float> (column) * cellSize, matrix.getY() + 13.0f + static_cast<float> (row) * cellSize, cellSize, cellSize };
+}
+
+juce::String ScreenState::loadText() const
+{
+    return stillPicture ? juce::String() : loadText (*snapshot);
+}
+
+juce::String ScreenState::loadText (const tsl::AnalysisSnapshot& analysis)
+{
+    return "load " + formatOneDecimal (analysis.cpuLoad * 100.0f) + "%";
 }
 
 juce::String ScreenState::statusText() const

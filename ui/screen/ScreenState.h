@@ -50,6 +50,9 @@ struct ScreenState
     /** True when both draw the same frame: everything but the hover position. */
     bool drawsSameFrameAs (const ScreenState& other) const;
 
+    /** True when the two analyses draw the same on this screen: all but their publication's number, the load as printed. */
+    bool drawsSameAnalysis (const tsl::AnalysisSnapshot& a, const tsl::AnalysisSnapshot& b) const;
+
     /** How many rows of the FLAGGED list fit and are filled, and where row i lies. */
     int flaggedRowsShown() const noexcept;
     juce::Rectangle<float> flaggedRowArea (int i) const noexcept;
@@ -85,6 +88,9 @@ struct ScreenState
 
     //==============================================================================
     juce::String statusText() const;
+    /** The analysis's load as the readout prints it; empty on a still picture. */
+    juce::String loadText() const;
+    static juce::String loadText (const tsl::AnalysisSnapshot&);
     /** Empty title: no message box. */
     std::pair<juce::String, juce::String> messageBox() const;
     /** The hint, and whether it is shown bright (an advice sentence) rather than dim. */
@@ -97,7 +103,9 @@ struct ScreenState
     juce::String bandText() const;
 
     //==============================================================================
-    std::unique_ptr<tsl::AnalysisSnapshot> snapshot;
+    /** The published analysis as last read; never changed once read, so copies of the state
+        (a frame being drawn, a frame on the display) share it. */
+    std::shared_ptr<const tsl::AnalysisSnapshot> snapshot;
     TrackTable tracks {};
     std::array<int, kMaxListed> listedSlots {};
     int listedCount = 0;
@@ -124,6 +132,10 @@ struct ScreenState
     float dragStartX = 0.0f;
     float dragCurrentX = 0.0f;
     juce::Point<float> hoverPos { -1.0f, -1.0f };
+
+private:
+    /** Where read() copies the publication to compare it; not part of a copy of the state. */
+    std::unique_ptr<tsl::AnalysisSnapshot> incoming;
 };
 
 } // namespace tsl::ui
