@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 namespace mouse = synthetic_mouse;
@@ -422,5 +423,74 @@ TEST (ScreenDrawing, AFrameFollowsTheDisplayScaleThereAndBack)
 
     for (const float scale : { 2.0f, 1.5f, 2.0f })
         EXPECT_LE (largestDifference (composed (f.screen, scale), direct (f, scale, [] (tsl::ui::Screen&) {})), 2) << scale << "x";
+}
+
+// Counted, not timed: frames are drawn for what they show, and for someone who takes them.
+TEST (ScreenFrames, APublicationThatDrawsTheSameDrawsNoFrame)
+{
+    ScreenFixture f;
+    arrangeDrawnOffThread (f);
+    f.snapshot->cpuLoad = 0.0301f;
+    f.screen.update (f.tracks);
+    composed (f.screen, 1.0f);
+    const auto drawn = f.screen.framesDrawnOffThread();
+
+    // A new publication of the same analysis: another number, a load that prints the same.
+    for (int i = 0; i < 5; ++i)
+    {
+        ++f.snapshot->sequence;
+        f.snapshot->cpuLoad = 0.0301f + 0.0001f * static_cast<float> (i);
+        f.screen.update (f.tracks);
+        ASSERT_TRUE (f.screen.waitForFrame());
+        render (f.screen, 1.0f);
+    }
+
+    EXPECT_EQ (f.screen.framesDrawnOffThread(), drawn);
+
+    // The load as printed, or anything drawn, is a change.
+    f.snapshot->cpuLoad = 0.036f;
+    f.screen.update (f.tracks);
+    ASSERT_TRUE (f.screen.waitForFrame());
+    EXPECT_EQ (f.screen.framesDrawnOffThread(), drawn + 1);
+
+    render (f.screen, 1.0f);
+    f.snapshot->slotLevelDb[1][30] += 1.0f;
+    f.screen.update (f.tracks);
+    ASSERT_TRUE (f.screen.waitForFrame());
+    EXPECT_EQ (f.screen.framesDrawnOffThread(), drawn + 2);
+}
+
+TEST (ScreenFrames, ARendererWhoseFrameIsNotTakenDrawsNoOther)
+{
+    ScreenFixture f;
+    arrangeClashes (f);
+    f.screen.update (f.tracks);
+    std::atomic<int> ready { 0 };
+    tsl::ui::ScreenRenderer renderer ([&ready] { ++ready; });
+    const tsl::ui::FrameGeometry geometry { f.screen.getWidth(), f.screen.getHeight(), 1.0f, {} };
+
+    auto state = f.screen.state();
+    renderer.request (state, geometry);
+    ASSERT_TRUE (renderer.waitUntilIdle (2000));
+
+    // Three newer states while nobody takes the frame: none is drawn, the newest waits.
+    for (const float selected : { 100.0f, 200.0f, 400.0f })
+    {
+        state.selectByHand (selected, 2.0f * selected);
+        renderer.request (state, geometry);
+    }
+
+    juce::Thread::sleep (200);
+    EXPECT_EQ (renderer.framesDrawn(), 1);
+
+    std::unique_ptr<tsl::ui::ScreenFrame> shown;
+    ASSERT_TRUE (renderer.takeNewest (shown));
+    ASSERT_TRUE (renderer.waitUntilIdle (2000));
+    EXPECT_EQ (renderer.framesDrawn(), 2);
+    EXPECT_EQ (ready.load(), 2);
+
+    ASSERT_TRUE (renderer.takeNewest (shown));
+    EXPECT_FLOAT_EQ (shown->state.selectedLowHz, 400.0f) << "the newest request was drawn";
+    EXPECT_FALSE (renderer.takeNewest (shown));
 }
 } // namespace

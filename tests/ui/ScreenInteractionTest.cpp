@@ -306,6 +306,40 @@ TEST (ScreenGestureDetails, AClickSelectsWhatTheFrameOnTheDisplayShows)
     EXPECT_FLOAT_EQ (f.audition().lowHz, 600.0f);
 }
 
+// A paint of part of the window (the hover readout's) leaves the rest of it as it was: the
+// frame on the window is still the last one, and so is what a click hits.
+TEST (ScreenGestureDetails, APartialPaintKeepsTheFrameTheWindowShows)
+{
+    ScreenFixture f;
+    arrangeGestureScene (f);
+    f.screen.setDrawnOffThread (true);
+    f.refresh();
+    ASSERT_TRUE (f.screen.waitForFrame());
+    f.refresh();
+    ASSERT_TRUE (f.screen.showedFrame());
+    const auto row = f.screen.rowRect (0).getCentre();
+
+    std::swap (f.snapshot->flagged[0], f.snapshot->flagged[1]);
+    f.screen.update (f.tracks);
+    ASSERT_TRUE (f.screen.waitForFrame()) << "the new frame is ready";
+
+    {
+        juce::Image window (juce::Image::ARGB, f.screen.getWidth(), f.screen.getHeight(), true);
+        juce::Graphics g (window);
+        g.reduceClipRegion (f.screen.rowRect (0).getSmallestIntegerContainer());
+        f.screen.paintEntireComponent (g, true);
+    }
+
+    mouse::click (f.screen, row);
+    EXPECT_EQ (f.audition().a, 104u) << "the row the window still shows";
+    EXPECT_FLOAT_EQ (f.audition().lowHz, 400.0f);
+
+    f.refresh();
+    mouse::click (f.screen, row);
+    EXPECT_EQ (f.audition().a, 106u) << "the row of the frame a whole paint put on the window";
+    EXPECT_FLOAT_EQ (f.audition().lowHz, 600.0f);
+}
+
 TEST (ScreenGestureDetails, FlagTagsAreClickable)
 {
     ScreenFixture f;
