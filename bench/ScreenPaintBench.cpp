@@ -8,7 +8,9 @@
 // (904 x 476) and 2x (1808 x 952, a display at 200 %); the "layers" runs
 // paint the same screen with parts of the analysis left out, to show what
 // each part costs. ScreenFrameDrawing: the screen's own thread drawing a new
-// analysis into a frame, from the request to the finished frame.
+// analysis into a frame, from the request to the finished frame, each frame
+// taken by a paint; its counters set the drawing against one paint of the
+// same state in the same run.
 // ScreenFrameComposition: the message thread's paint once that frame is
 // ready, into an RGB image as a window's. ScreenHoverMove: a mouse move over
 // the graph, with the paint of the hover readout's old and new places.
@@ -22,7 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -193,7 +197,27 @@ void ScreenPaint (benchmark::State& state)
     }
 }
 
-/** range(0): scale in percent; range(1): mode. Real time: the drawing is on another thread. */
+/** The median time of one paint of the whole screen on the message thread, as JUCE draws it. */
+double onePaintMs (int64_t mode, float scale)
+{
+    BusyScreen direct (mode, everything, false);
+    auto image = imageFor (juce::Image::ARGB, scale);
+    std::vector<double> times;
+
+    for (int i = 0; i < 15; ++i)
+    {
+        direct.nextAnalysis();
+        const auto start = juce::Time::getHighResolutionTicks();
+        direct.paint (image, scale, juce::Rectangle<int> (904, 476));
+        times.push_back (1000.0 * juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start));
+    }
+
+    std::nth_element (times.begin(), times.begin() + 7, times.end());
+    return times[7];
+}
+
+/** range(0): scale in percent; range(1): mode. Real time: the drawing is on another thread. Each
+    frame is taken by a paint, as a window's, so that the thread draws the next. */
 void ScreenFrameDrawing (benchmark::State& state)
 {
     const auto scale = static_cast<float> (state.range (0)) / 100.0f;
@@ -202,6 +226,7 @@ void ScreenFrameDrawing (benchmark::State& state)
     // The first frame at a scale also resamples the glass and draws the hatching once; not timed.
     busy.paint (image, scale, juce::Rectangle<int> (904, 476));
     busy.screen.waitForFrame();
+    busy.paint (image, scale, juce::Rectangle<int> (904, 476));
 
     const auto framesBefore = busy.screen.framesDrawnOffThread();
     const auto secondsBefore = busy.screen.secondsDrawingOffThread();
@@ -210,11 +235,17 @@ void ScreenFrameDrawing (benchmark::State& state)
     {
         busy.nextAnalysis();
         busy.screen.waitForFrame();
+        busy.paint (image, scale, juce::Rectangle<int> (904, 476));
     }
 
-    // The drawing alone, on the screen's thread, without the hand-over and the wait.
+    // The drawing alone, on the screen's thread, without the hand-over and the wait, and
+    // against one paint of the same state as JUCE draws it, timed in the same run.
     const auto frames = static_cast<double> (busy.screen.framesDrawnOffThread() - framesBefore);
-    state.counters["drawingMs"] = frames > 0.0 ? 1000.0 * (busy.screen.secondsDrawingOffThread() - secondsBefore) / frames : 0.0;
+    const auto drawingMs = frames > 0.0 ? 1000.0 * (busy.screen.secondsDrawingOffThread() - secondsBefore) / frames : 0.0;
+    const auto paintMs = onePaintMs (state.range (1), scale);
+    state.counters["drawingMs"] = drawingMs;
+    state.counters["onePaintMs"] = paintMs;
+    state.counters["ofOnePaint"] = paintMs > 0.0 ? drawingMs / paintMs : 0.0;
 }
 
 /** range(0): scale in percent; range(1): mode. */

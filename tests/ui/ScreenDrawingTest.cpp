@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -237,7 +238,6 @@ TEST (ScreenDrawing, ATagAtTheLeftEdgeStartsTwoPixelsIn)
     EXPECT_FLOAT_EQ (f.screen.tagRect (0).getX(), 48.0f);
 }
 
-/** Pixels in which two renders of the same size differ. */
 /** The largest difference of any channel of any pixel; both images of one size. */
 int largestDifference (const juce::Image& a, const juce::Image& b)
 {
@@ -251,6 +251,45 @@ int largestDifference (const juce::Image& a, const juce::Image& b)
                                   std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
         }
     return largest;
+}
+
+/** How far two renders of one size are apart: the mean difference of a channel, and the
+    pixels with a channel more than 8 levels apart. */
+struct Difference
+{
+    double meanLevels = 0.0;
+    int pixelsApart = 0;
+};
+
+Difference differenceOf (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+    Difference difference;
+    double sum = 0.0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = pa.getPixelColour (x, y), q = pb.getPixelColour (x, y);
+            const int channels[] { std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                   std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) };
+            sum += channels[0] + channels[1] + channels[2] + channels[3];
+            difference.pixelsApart += *std::max_element (std::begin (channels), std::end (channels)) > 8 ? 1 : 0;
+        }
+
+    difference.meanLevels = sum / (4.0 * a.getWidth() * a.getHeight());
+    return difference;
+}
+
+/** A frame, whose clash regions the screen's own compositor fills, shows what one paint of the
+    same state shows, JUCE filling them: the mean channel at most 0.1 levels away, and at most
+    0.5 % of the graph's pixels more than 8 levels away. */
+void expectSameScreen (const juce::Image& frame, const juce::Image& paint, const tsl::ui::ScreenState& state, float scale, const juce::String& what)
+{
+    const auto difference = differenceOf (frame, paint);
+    const auto graphPixels = static_cast<double> (state.area.graph.getWidth() * state.area.graph.getHeight() * scale * scale);
+    EXPECT_LE (difference.meanLevels, 0.1) << what;
+    EXPECT_LE (difference.pixelsApart, 0.005 * graphPixels) << what << ": " << difference.pixelsApart << " pixels of " << graphPixels;
 }
 
 /** Three tracks, two graded runs between slots 0 and 1, one between 1 and 2. */
@@ -389,7 +428,8 @@ TEST (ScreenDrawing, AComposedFrameShowsWhatOnePaintOfTheSameStateShows)
             change.apply (f);
             f.screen.update (f.tracks);
             const auto shown = composed (f.screen, scale);
-            ASSERT_LE (largestDifference (shown, direct (f, scale, mouse)), 2) << change.what << ", " << gesture << ", at " << scale << "x";
+            expectSameScreen (shown, direct (f, scale, mouse), f.screen.state(), scale,
+                              juce::String (change.what) + ", " + gesture + ", at " + juce::String (scale) + "x");
         }
 }
 
@@ -422,7 +462,7 @@ TEST (ScreenDrawing, AFrameFollowsTheDisplayScaleThereAndBack)
     arrangeDrawnOffThread (f);
 
     for (const float scale : { 2.0f, 1.5f, 2.0f })
-        EXPECT_LE (largestDifference (composed (f.screen, scale), direct (f, scale, [] (tsl::ui::Screen&) {})), 2) << scale << "x";
+        expectSameScreen (composed (f.screen, scale), direct (f, scale, [] (tsl::ui::Screen&) {}), f.screen.state(), scale, juce::String (scale) + "x");
 }
 
 // Counted, not timed: frames are drawn for what they show, and for someone who takes them.

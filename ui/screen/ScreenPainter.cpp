@@ -121,16 +121,20 @@ void ScreenPainter::drawBackground (juce::Graphics& g, const ScreenState& state,
                 juce::Justification::centredLeft, true);
 }
 
-void ScreenPainter::drawGraph (juce::Graphics& g, const ScreenState& state)
+void ScreenPainter::drawGraph (juce::Graphics& g, const ScreenState& state, const FramePixels* frame)
 {
     const juce::Graphics::ScopedSaveState graphClipped (g);
     g.reduceClipRegion (graphClip (state));
+
+    if (frame != nullptr)
+        compositor.begin (const_cast<juce::Image&> (frame->image), frame->pointsToPixels, graphClip (state));
+
     drawTrace (g, state, state.snapshot->ownLevelDb.data(), palette::sage.withAlpha (0.45f), 1.0f, true);
 
     if (state.snapshot->focusOn && state.snapshot->focusSlot >= 0)
     {
         const auto focus = static_cast<size_t> (state.snapshot->focusSlot);
-        drawClashFill (g, state, state.snapshot->slotLevelDb[focus].data(), state.snapshot->restLevelDb.data(), state.snapshot->focusCoverage.data(), nullptr);
+        drawClashFill (g, state, state.snapshot->slotLevelDb[focus].data(), state.snapshot->restLevelDb.data(), state.snapshot->focusCoverage.data(), nullptr, frame);
         drawTrace (g, state, state.snapshot->restLevelDb.data(), palette::sage, 1.6f, false);
         drawTrace (g, state, state.snapshot->slotLevelDb[focus].data(), state.trackColour (state.snapshot->focusSlot), 2.0f, false);
         return;
@@ -140,7 +144,7 @@ void ScreenPainter::drawGraph (juce::Graphics& g, const ScreenState& state)
     {
         const auto& pair = state.snapshot->pairs[static_cast<size_t> (pairIndex)];
         drawClashFill (g, state, state.snapshot->slotLevelDb[static_cast<size_t> (pair.slotA)].data(), state.snapshot->slotLevelDb[static_cast<size_t> (pair.slotB)].data(),
-                       pair.coverageAB.data(), pair.coverageBA.data());
+                       pair.coverageAB.data(), pair.coverageBA.data(), frame);
     }
 
     for (int j = state.snapshot->tickedCount - 1; j >= 0; --j)
@@ -161,7 +165,7 @@ void ScreenPainter::paint (juce::Graphics& g, const ScreenState& state, ScreenHi
     paintGlass (g, state);
 }
 
-void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& state, ScreenHits& hits, bool stillDrawn)
+void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& state, ScreenHits& hits, bool stillDrawn, const FramePixels* frame)
 {
     hits = {};
 
@@ -171,7 +175,7 @@ void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& state
     drawBackground (g, state, stillDrawn);
 
     if (state.snapshot->bandCount > 1)
-        drawGraph (g, state);
+        drawGraph (g, state, frame);
 
     const juce::Graphics::ScopedSaveState laterElements (g);
     clipToOutline (g, state);
@@ -277,45 +281,61 @@ void ScreenPainter::paintGlass (juce::Graphics& g, const ScreenState& state, boo
     g.drawImageTransformed (scaledGlass, juce::AffineTransform::scale (screenWidth / static_cast<float> (pixelsWide), screenHeight / static_cast<float> (pixelsHigh)));
 }
 
-const juce::Image& ScreenPainter::hatchLayer (int grade, juce::Graphics& g, const ScreenState& state)
+const std::vector<juce::PixelARGB>& ScreenPainter::hatchDiagonal (int grade, float scale, const ScreenState& state)
 {
-    // A grade's fill with its hatching over it, one spacing wider than the graph, at the display's
-    // resolution, so that filling with it resamples nothing; the fill's alpha and the lines' alpha
-    // compound as two layers of the same colour would.
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    auto& layer = hatchLayers[grade >= 3 ? 1 : 0];
+    // The fill's alpha and the lines' alpha compound as two layers of the same colour would.
+    const size_t index = grade >= 3 ? 1 : 0;
+    const auto colour = state.gradeColour (grade);
+    auto& diagonal = hatchDiagonals[index];
+
+    if (! diagonal.empty() && hatchScales[index] == scale && hatchColours[index] == colour)
+        return diagonal;
+
     const float spacing = grade >= 3 ? 5.0f : 9.0f;
     const int period = juce::jmax (1, juce::roundToInt (spacing * scale));
-    const int width = juce::roundToInt ((state.area.graph.getWidth() + 2.0f * spacing) * scale);
-    const int height = juce::roundToInt (state.area.graph.getHeight() * scale);
+    juce::Image tile (juce::Image::SingleChannel, period, period, true, juce::SoftwareImageType());
+    {
+        juce::Graphics tg (tile);
+        const float side = static_cast<float> (period);
+        juce::Path lines;
+
+        for (const float corner : { 0.0f, side, 2.0f * side })
+            lines.addLineSegment ({ corner + 2.0f, -2.0f, -2.0f, corner + 2.0f }, scale);
+
+        tg.setColour (juce::Colours::white);
+        tg.fillPath (lines);
+    }
+
+    const float fillAlpha = grade >= 3 ? 0.4f : 0.3f;
+    const float lineAlpha = grade >= 3 ? 0.6f : 0.45f;
+    diagonal.resize (static_cast<size_t> (period));
+
+    for (int i = 0; i < period; ++i)
+    {
+        const float line = lineAlpha * tile.getPixelAt (i, 0).getFloatAlpha();
+        diagonal[static_cast<size_t> (i)] = colour.withAlpha (1.0f - (1.0f - fillAlpha) * (1.0f - line)).getPixelARGB();
+    }
+
+    hatchScales[index] = scale;
+    hatchColours[index] = colour;
+    hatchLayers[index] = {};
+    return diagonal;
+}
+
+const juce::Image& ScreenPainter::hatchLayer (int grade, float scale, const ScreenState& state)
+{
+    // The hatching over the whole graph, one spacing wider, at the display's resolution, so that
+    // filling with it resamples nothing.
+    const auto& diagonal = hatchDiagonal (grade, scale, state);
+    auto& layer = hatchLayers[grade >= 3 ? 1 : 0];
+    const float spacing = grade >= 3 ? 5.0f : 9.0f;
+    const int period = static_cast<int> (diagonal.size());
+    const int width = juce::roundToInt ((state.area.graph.getWidth() + 2.0f * spacing) * scale) + 1;
+    const int height = static_cast<int> (std::ceil ((state.area.graph.getBottom() - hatchTop (state, scale)) * scale));
 
     if (layer.getWidth() != width || layer.getHeight() != height)
     {
-        juce::Image tile (juce::Image::SingleChannel, period, period, true);
-        {
-            juce::Graphics tg (tile);
-            const float side = static_cast<float> (period);
-            juce::Path lines;
-
-            for (const float corner : { 0.0f, side, 2.0f * side })
-                lines.addLineSegment ({ corner + 2.0f, -2.0f, -2.0f, corner + 2.0f }, scale);
-
-            tg.setColour (juce::Colours::white);
-            tg.fillPath (lines);
-        }
-
-        const float fillAlpha = grade >= 3 ? 0.4f : 0.3f;
-        const float lineAlpha = grade >= 3 ? 0.6f : 0.45f;
-        const auto colour = state.gradeColour (grade);
-        std::vector<juce::PixelARGB> diagonal (static_cast<size_t> (period));
-
-        for (int i = 0; i < period; ++i)
-        {
-            const float line = lineAlpha * tile.getPixelAt (i, 0).getFloatAlpha();
-            diagonal[static_cast<size_t> (i)] = colour.withAlpha (1.0f - (1.0f - fillAlpha) * (1.0f - line)).getPixelARGB();
-        }
-
-        layer = juce::Image (juce::Image::ARGB, width, height, false);
+        layer = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
         juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::writeOnly);
 
         for (int y = 0; y < height; ++y)
@@ -328,6 +348,21 @@ const juce::Image& ScreenPainter::hatchLayer (int grade, juce::Graphics& g, cons
     }
 
     return layer;
+}
+
+float ScreenPainter::hatchStart (const ScreenState& state, int grade, float scale, float runStartX) noexcept
+{
+    // The lines run through (x0 - graph height + n spacing, graph bottom); the layer's lines cross
+    // its top-left corner.
+    const auto& graph = state.area.graph;
+    const float spacing = grade == 2 ? 9.0f : 5.0f;
+    const float lattice = runStartX - graph.getHeight() + graph.getBottom() - hatchTop (state, scale);
+    return std::round ((graph.getX() - spacing + std::fmod (lattice - graph.getX() + spacing * 64.0f, spacing)) * scale) / scale;
+}
+
+float ScreenPainter::hatchTop (const ScreenState& state, float scale) noexcept
+{
+    return std::floor (state.area.graph.getY() * scale) / scale;
 }
 
 void ScreenPainter::drawGrid (juce::Graphics& g, const ScreenState& state)
@@ -409,18 +444,33 @@ void ScreenPainter::drawTrace (juce::Graphics& g, const ScreenState& state, cons
     g.strokePath (curve, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void ScreenPainter::drawClashFill (juce::Graphics& g, const ScreenState& state, const float* levelsA, const float* levelsB, const float* coverageOne, const float* coverageOther)
+void ScreenPainter::drawClashFill (juce::Graphics& g, const ScreenState& state, const float* levelsA, const float* levelsB, const float* coverageOne,
+                                   const float* coverageOther, const FramePixels* frame)
 {
     const int bands = state.snapshot->bandCount;
     const auto& graph = state.area.graph;
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto gradeAt = [&] (int k) { return state.gradeOf (std::max (coverageOther != nullptr ? coverageOther[k] : 0.0f, coverageOne[k])); };
     const auto lowerLevelY = [&] (int k) { return state.levelToY (std::min (levelsA[k], levelsB[k])); };
 
     // The faint grade-1 fills and the edges of each grade are gathered over all runs and drawn once;
     // the hatched fills go run by run, since each run's hatching starts at its own left edge.
     sharedPath.clear();
+    faintRuns.clear();
     for (auto& edges : edgePaths)
         edges.clear();
+
+    // A run's upper edge: from its left edge along the band centres to its right edge.
+    const auto runEdge = [&] (int i, int j)
+    {
+        edgePoints.clear();
+        edgePoints.emplace_back (state.frequencyToX (state.snapshot->bandLowHz[static_cast<size_t> (i)]), lowerLevelY (i));
+
+        for (int k = i; k <= j; ++k)
+            edgePoints.emplace_back (state.frequencyToX (state.snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
+
+        edgePoints.emplace_back (state.frequencyToX (state.snapshot->bandHighHz[static_cast<size_t> (j)]), lowerLevelY (j));
+    };
 
     for (int i = 0; i < bands;)
     {
@@ -436,56 +486,77 @@ void ScreenPainter::drawClashFill (juce::Graphics& g, const ScreenState& state, 
         while (j + 1 < bands && gradeAt (j + 1) == grade)
             ++j;
 
-        const float x0 = state.frequencyToX (state.snapshot->bandLowHz[static_cast<size_t> (i)]);
-        const float x1 = state.frequencyToX (state.snapshot->bandHighHz[static_cast<size_t> (j)]);
-        auto& region = grade == 1 ? sharedPath : regionPath;
-
-        if (grade > 1)
-            region.clear();
-
-        region.startNewSubPath (x0, graph.getBottom());
-        region.lineTo (x0, lowerLevelY (i));
-
-        for (int k = i; k <= j; ++k)
-            region.lineTo (state.frequencyToX (state.snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
-
-        region.lineTo (x1, lowerLevelY (j));
-        region.lineTo (x1, graph.getBottom());
-        region.closeSubPath();
+        runEdge (i, j);
+        const float x0 = edgePoints.front().x, x1 = edgePoints.back().x;
 
         if (grade > 1)
         {
             auto& edges = edgePaths[static_cast<size_t> (grade - 2)];
-            edges.startNewSubPath (x0, lowerLevelY (i));
+            edges.startNewSubPath (edgePoints.front());
 
-            for (int k = i; k <= j; ++k)
-                edges.lineTo (state.frequencyToX (state.snapshot->bandCentreHz[static_cast<size_t> (k)]), lowerLevelY (k));
+            for (size_t p = 1; p < edgePoints.size(); ++p)
+                edges.lineTo (edgePoints[p]);
 
-            edges.lineTo (x1, lowerLevelY (j));
+            // The faint fill and the 45-degree hatching over it in one pass.
+            const float start = hatchStart (state, grade, scale, x0);
+            const float top = hatchTop (state, scale);
 
-            // The faint fill and the 45-degree hatching over it in one pass, from a layer holding both
-            // over the whole graph; the lines run through (x0 - graph height + n spacing, graph bottom).
-            const float spacing = grade == 2 ? 9.0f : 5.0f;
-            const auto& layer = hatchLayer (grade, g, state);
-            const float pixel = graph.getHeight() / static_cast<float> (layer.getHeight());
-            // The layer's lines cross its top-left corner; it starts up to one spacing left of the graph,
-            // on a whole device pixel, so that filling with it is a plain copy.
-            const float lattice = x0 - graph.getHeight() + graph.getBottom() - graph.getY();
-            const float start = std::round ((graph.getX() - spacing + std::fmod (lattice - graph.getX() + spacing * 64.0f, spacing)) / pixel) * pixel;
-            // Drawn as an image through the region's clip rather than as a tiled fill, whose per-pixel
-            // wrap-around costs several times the blend; the layer is wide enough never to wrap.
-            const juce::Graphics::ScopedSaveState hatchClip (g);
-            g.reduceClipRegion (regionPath);
-            g.setOpacity (1.0f);
-            g.drawImageTransformed (layer, juce::AffineTransform::scale (pixel).translated (start, graph.getY()));
+            if (frame != nullptr)
+            {
+                const auto& diagonal = hatchDiagonal (grade, scale, state);
+                const auto origin = compositor.toPixels ({ start, top });
+                const int period = static_cast<int> (diagonal.size());
+                const SpanCompositor::Fill hatch { {}, diagonal.data(), period, -(juce::roundToInt (origin.x) + juce::roundToInt (origin.y)) };
+                compositor.fillUnder (edgePoints.data(), static_cast<int> (edgePoints.size()), graph.getBottom(), hatch);
+            }
+            else
+            {
+                regionPath.clear();
+                regionPath.startNewSubPath (x0, graph.getBottom());
+
+                for (const auto& point : edgePoints)
+                    regionPath.lineTo (point);
+
+                regionPath.lineTo (x1, graph.getBottom());
+                regionPath.closeSubPath();
+
+                // Drawn as an image through the region's clip rather than as a tiled fill, whose per-pixel
+                // wrap-around costs several times the blend; the layer is wide enough never to wrap.
+                const juce::Graphics::ScopedSaveState hatchClip (g);
+                g.reduceClipRegion (regionPath);
+                g.setOpacity (1.0f);
+                g.drawImageTransformed (hatchLayer (grade, scale, state), juce::AffineTransform::scale (1.0f / scale).translated (start, top));
+            }
+        }
+        else if (frame != nullptr)
+        {
+            faintRuns.emplace_back (i, j);
+        }
+        else
+        {
+            sharedPath.startNewSubPath (x0, graph.getBottom());
+
+            for (const auto& point : edgePoints)
+                sharedPath.lineTo (point);
+
+            sharedPath.lineTo (x1, graph.getBottom());
+            sharedPath.closeSubPath();
         }
 
         i = j + 1;
     }
 
+    const auto faint = state.gradeColour (1).withAlpha (0.2f);
+
+    for (const auto& [i, j] : faintRuns)
+    {
+        runEdge (i, j);
+        compositor.fillUnder (edgePoints.data(), static_cast<int> (edgePoints.size()), graph.getBottom(), { faint.getPixelARGB() });
+    }
+
     if (! sharedPath.isEmpty())
     {
-        g.setColour (state.gradeColour (1).withAlpha (0.2f));
+        g.setColour (faint);
         g.fillPath (sharedPath);
     }
 

@@ -3,10 +3,13 @@
 #include "ui/PanelLookAndFeel.h"
 #include "ui/screen/ScreenHits.h"
 #include "ui/screen/ScreenState.h"
+#include "ui/screen/SpanCompositor.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace tsl::ui
 {
@@ -34,8 +37,17 @@ public:
     /** All three layers: one screen as the user sees it. */
     void paint (juce::Graphics&, const ScreenState&, ScreenHits&);
 
+    /** Where a paint lands when it is a frame of the drawing thread: the frame's pixels, which the
+        graphics draws into, and the transform from the screen's points to them. The clash regions
+        are then composited into the pixels directly. */
+    struct FramePixels
+    {
+        juce::Image image;
+        juce::AffineTransform pointsToPixels;
+    };
+
     /** Everything under the glass. `stillDrawn`: what paintStill draws is there already. */
-    void paintUnderGlass (juce::Graphics&, const ScreenState&, ScreenHits&, bool stillDrawn = false);
+    void paintUnderGlass (juce::Graphics&, const ScreenState&, ScreenHits&, bool stillDrawn = false, const FramePixels* frame = nullptr);
 
     /** What changes only with the size, the scale and the level range: the LCD's ground and its grid. */
     void paintStill (juce::Graphics&, const ScreenState&);
@@ -51,12 +63,13 @@ private:
     void clipToOutline (juce::Graphics&, const ScreenState&);
     static juce::Rectangle<int> graphClip (const ScreenState&) noexcept;
     void drawBackground (juce::Graphics&, const ScreenState&, bool stillDrawn);
-    void drawGraph (juce::Graphics&, const ScreenState&);
+    void drawGraph (juce::Graphics&, const ScreenState&, const FramePixels*);
     void drawGrid (juce::Graphics&, const ScreenState&);
     /** Draws the settings readout right of the status line; returns where its text begins. */
     float drawSettingsReadout (juce::Graphics&, const ScreenState&);
     void drawTrace (juce::Graphics&, const ScreenState&, const float* levels, juce::Colour colour, float thickness, bool filled);
-    void drawClashFill (juce::Graphics&, const ScreenState&, const float* levelsA, const float* levelsB, const float* coverageOne, const float* coverageOther);
+    void drawClashFill (juce::Graphics&, const ScreenState&, const float* levelsA, const float* levelsB, const float* coverageOne, const float* coverageOther,
+                        const FramePixels*);
     void drawHeatStrip (juce::Graphics&, const ScreenState&);
     void drawBandShading (juce::Graphics&, const ScreenState&, float lowHz, float highHz);
     void drawFlagTags (juce::Graphics&, const ScreenState&, ScreenHits&);
@@ -64,12 +77,25 @@ private:
     void drawHoverReadout (juce::Graphics&, const ScreenState&);
     void drawMessageBox (juce::Graphics&, const ScreenState&, const juce::String& title, const juce::String& text);
     void drawRightColumn (juce::Graphics&, const ScreenState&, ScreenHits&);
-    const juce::Image& hatchLayer (int grade, juce::Graphics&, const ScreenState&);
+    /** A grade's faint fill with its hatching over it, along one diagonal of device pixels. */
+    const std::vector<juce::PixelARGB>& hatchDiagonal (int grade, float scale, const ScreenState&);
+    const juce::Image& hatchLayer (int grade, float scale, const ScreenState&);
+
+    /** Where a run's hatching starts, in points: one spacing or less left of the graph, on a whole device pixel. */
+    static float hatchStart (const ScreenState&, int grade, float scale, float runStartX) noexcept;
+    /** The top of the hatching, on a whole device pixel. */
+    static float hatchTop (const ScreenState&, float scale) noexcept;
 
     juce::Image glassImage, scaledGlass;
     juce::RectangleList<int> glassCover;
     bool glassCoverExact = false;
     std::array<juce::Image, 2> hatchLayers;
+    std::array<std::vector<juce::PixelARGB>, 2> hatchDiagonals;
+    std::array<float, 2> hatchScales {};
+    std::array<juce::Colour, 2> hatchColours;
+    SpanCompositor compositor;
+    std::vector<juce::Point<float>> edgePoints;
+    std::vector<std::pair<int, int>> faintRuns;
 
     // Reused by every drawing so that it allocates no path storage in steady state.
     juce::Path tracePath, regionPath, sharedPath, shapePath;

@@ -257,9 +257,10 @@ void ScreenRenderer::draw (const ScreenState& state, const FrameGeometry& geomet
     }
 
     {
+        const ScreenPainter::FramePixels pixels { frame.composed, geometry.pointsToPixels() };
         juce::Graphics g (frame.composed);
         g.addTransform (geometry.pointsToPixels());
-        painter.paintUnderGlass (g, frame.state, frame.hits, true);
+        painter.paintUnderGlass (g, frame.state, frame.hits, true, &pixels);
     }
 
     // The overlay stays inside the graph.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace tsl::ui::pixelBlend
+{
+
+/** Blends count source pixels over count destination pixels, each to the bits
+    juce::PixelARGB::blend gives: four pixels at a time where the processor has
+    SSE2 (every x86-64 one), one at a time elsewhere (an ARM build takes the plain
+    path until it has lanes of its own, NEON's 16-bit multiplies would do). */
+void blendRow (juce::PixelARGB* destination, const juce::PixelARGB* source, int count) noexcept;
+
+/** The same source pixel over count destination pixels. */
+void blendRowSolid (juce::PixelARGB* destination, juce::PixelARGB source, int count) noexcept;
+
+/** The plain paths, one pixel at a time, which the lanes must match to the bit. */
+void blendRowPlain (juce::PixelARGB* destination, const juce::PixelARGB* source, int count) noexcept;
+void blendRowSolidPlain (juce::PixelARGB* destination, juce::PixelARGB source, int count) noexcept;
+
+} // namespace tsl::ui::pixelBlend
