@@ -1,5 +1,7 @@
 #include "ui/screen/ScreenRenderer.h"
 
+#include "ui/screen/PixelBlend.h"
+
 #include <cstring>
 
 namespace tsl::ui
@@ -23,31 +25,44 @@ void copyOpaque (juce::Image source, juce::Image& destination, juce::Rectangle<i
     const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (destination, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::writeOnly);
 
+    // Where an RGB pixel is the first three bytes of an ARGB one, four pixels go as three words.
+   #if ! (JUCE_MAC || JUCE_ANDROID || JUCE_BIG_ENDIAN)
+    const bool wordWise = to.pixelStride == 3;
+   #else
+    const bool wordWise = false;
+   #endif
+
     for (int y = 0; y < area.getHeight(); ++y)
     {
         const auto* in = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
         auto* out = to.getLinePointer (y);
+        int x = 0;
 
-        for (int x = 0; x < area.getWidth(); ++x)
+        if (wordWise)
+        {
+            for (; x + 4 <= area.getWidth(); x += 4)
+            {
+                const auto p0 = in[x].getNativeARGB(), p1 = in[x + 1].getNativeARGB(), p2 = in[x + 2].getNativeARGB(), p3 = in[x + 3].getNativeARGB();
+                const juce::uint32 words[] { (p0 & 0x00ffffffu) | (p1 << 24), ((p1 >> 8) & 0xffffu) | (p2 << 16), ((p2 >> 16) & 0xffu) | (p3 << 8) };
+                std::memcpy (out + x * 3, words, sizeof (words));
+            }
+        }
+
+        for (; x < area.getWidth(); ++x)
             reinterpret_cast<juce::PixelRGB*> (out + x * to.pixelStride)->set (in[x]);
     }
 }
 
-/** Blends the runs of an ARGB layer over an ARGB image of its size, pixel by pixel as JUCE's own
-    blit does; a list of runs makes its clip region slow. */
+/** Blends the runs of an ARGB layer over an ARGB image of its size, to the pixels JUCE's own blit
+    gives; a list of runs makes its clip region slow. */
 void layOver (juce::Image layer, juce::Image& destination, const juce::RectangleList<int>& runs)
 {
     const juce::Image::BitmapData from (layer, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (destination, juce::Image::BitmapData::readWrite);
 
     for (const auto& run : runs)
-    {
-        const auto* in = reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (run.getX(), run.getY()));
-        auto* out = reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (run.getX(), run.getY()));
-
-        for (int x = 0; x < run.getWidth(); ++x)
-            out[x].blend (in[x]);
-    }
+        pixelBlend::blendRow (reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (run.getX(), run.getY())),
+                              reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (run.getX(), run.getY())), run.getWidth());
 }
 
 /** The runs of each row of an image where it has any pixel that is not fully transparent. */

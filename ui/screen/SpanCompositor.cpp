@@ -9,27 +9,6 @@ namespace tsl::ui
 {
 namespace
 {
-/** The area between a line of this width from height ya to height yb and the level t below it,
-    where the line lies above t. */
-double areaAbove (double width, double ya, double yb, double t) noexcept
-{
-    if (ya >= t && yb >= t)
-        return 0.0;
-
-    if (ya <= t && yb <= t)
-        return width * (t - 0.5 * (ya + yb));
-
-    // The line crosses t: a triangle on the side above it.
-    const auto low = std::min (ya, yb), high = std::max (ya, yb);
-    return 0.5 * (t - low) * (t - low) * width / (high - low);
-}
-
-/** The polyline's y at x, on the segment from a to b. */
-double yAt (juce::Point<double> a, juce::Point<double> b, double x) noexcept
-{
-    return b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : std::min (a.y, b.y);
-}
-
 int levelOf (double coverage) noexcept
 {
     return static_cast<int> (std::clamp (coverage, 0.0, 1.0) * 255.0 + 0.5);
@@ -93,6 +72,11 @@ void SpanCompositor::fillUnder (const juce::Point<float>* edge, int count, float
     const int fullEndRow = lastRowShare < 1.0 ? endRow - 1 : endRow;
 
     columns.resize (static_cast<size_t> (endColumn - firstColumn));
+    slopes.resize (points.size());
+
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        slopes[i] = points[i + 1].x > points[i].x ? (points[i + 1].y - points[i].y) / (points[i + 1].x - points[i].x) : 0.0;
+
     size_t segment = 0;
 
     // Each column: where the polyline crosses it, pixel by pixel with the exact area under it; below
@@ -105,37 +89,39 @@ void SpanCompositor::fillUnder (const juce::Point<float>* edge, int count, float
         while (segment + 2 < points.size() && points[segment + 1].x <= a)
             ++segment;
 
-        auto lowest = yAt (points[segment], points[segment + 1], a), highest = lowest;
-        size_t last = segment;
-
-        while (last + 2 < points.size() && points[last + 1].x < b)
-        {
-            ++last;
-            lowest = std::min (lowest, points[last].y);
-            highest = std::max (highest, points[last].y);
-        }
-
-        const auto atB = yAt (points[last], points[last + 1], b);
-        lowest = std::min (lowest, atB);
-        highest = std::max (highest, atB);
-
-        // The polyline's pieces inside the column, each with its ends' heights.
+        // The polyline's pieces inside the column, each with its lowest and highest y.
         pieces.clear();
+        double lowest = 0.0, highest = 0.0;
 
-        for (auto s = segment; s <= last; ++s)
+        for (auto s = segment; s + 1 < points.size() && points[s].x < b; ++s)
         {
             const auto xa = std::max (points[s].x, a), xb = std::min (points[s + 1].x, b);
 
-            if (xb > xa)
-                pieces.push_back ({ xb - xa, yAt (points[s], points[s + 1], xa), yAt (points[s], points[s + 1], xb) });
+            if (xb <= xa)
+                continue;
+
+            const auto ya = points[s].y + slopes[s] * (xa - points[s].x), yb = points[s].y + slopes[s] * (xb - points[s].x);
+            const Piece piece { xb - xa, std::min (ya, yb), std::max (ya, yb) };
+            lowest = pieces.empty() ? piece.low : std::min (lowest, piece.low);
+            highest = pieces.empty() ? piece.high : std::max (highest, piece.high);
+            pieces.push_back (piece);
         }
 
+        if (pieces.empty())
+            lowest = highest = points[segment].y;
+
+        // The area between the pieces and a level t below them.
         const auto areaAboveLevel = [this] (double t)
         {
             double area = 0.0;
 
             for (const auto& piece : pieces)
-                area += areaAbove (piece.width, piece.startY, piece.endY, t);
+            {
+                if (t >= piece.high)
+                    area += piece.width * (t - 0.5 * (piece.low + piece.high));
+                else if (t > piece.low)
+                    area += 0.5 * (t - piece.low) * (t - piece.low) * piece.width / (piece.high - piece.low);
+            }
 
             return area;
         };
@@ -157,81 +143,91 @@ void SpanCompositor::fillUnder (const juce::Point<float>* edge, int count, float
         }
     }
 
-    // Below the polyline, row by row: spans of whole columns, blocks of them at a time, and the
-    // columns at the region's sides that it covers only in part.
-    constexpr int block = 8;
-    const int blocks = (endColumn - firstColumn + block - 1) / block;
-    blockFullFrom.resize (static_cast<size_t> (blocks));
-    int firstFullRow = fullEndRow;
+    // Below the polyline, row by row: the columns that become whole at a row join the spans of
+    // their neighbours, and every span is blended; a column the region spans only in part (at
+    // its sides) is blended on its own.
+    const int width = endColumn - firstColumn;
+    spanEnd.assign (static_cast<size_t> (width), 0);
+    spanStart.assign (static_cast<size_t> (width), 0);
+    spanSlot.assign (static_cast<size_t> (width), -1);
+    whole.assign (static_cast<size_t> (width), 0);
+    spans.clear();
+    sides.clear();
+    turnsWhole.assign (static_cast<size_t> (std::max (fullEndRow - deviceClip.getY(), 0) + 1), -1);
+    nextTurning.assign (static_cast<size_t> (width), -1);
 
-    for (int k = 0; k < blocks; ++k)
+    int firstWholeRow = fullEndRow;
+
+    for (int c = 0; c < width; ++c)
     {
-        int from = 0;
+        const auto& column = columns[static_cast<size_t> (c)];
 
-        for (int c = firstColumn + k * block; c < std::min (endColumn, firstColumn + (k + 1) * block); ++c)
+        if (column.fullFrom >= fullEndRow)
+            continue;
+
+        firstWholeRow = std::min (firstWholeRow, column.fullFrom);
+
+        if (column.fullLevel < 255)
         {
-            from = std::max (from, columns[static_cast<size_t> (c - firstColumn)].fullFrom);
-            firstFullRow = std::min (firstFullRow, columns[static_cast<size_t> (c - firstColumn)].fullFrom);
+            sides.push_back (c);
+            continue;
         }
 
-        blockFullFrom[static_cast<size_t> (k)] = from;
+        auto& first = turnsWhole[static_cast<size_t> (column.fullFrom - deviceClip.getY())];
+        nextTurning[static_cast<size_t> (c)] = first;
+        first = c;
     }
 
-    for (int y = std::min (firstFullRow, fullEndRow); y < fullEndRow; ++y)
+    const auto removeSpan = [this] (int start)
     {
+        const auto slot = spanSlot[static_cast<size_t> (start)];
+        const auto moved = spans.back();
+        spans[static_cast<size_t> (slot)] = moved;
+        spanSlot[static_cast<size_t> (moved)] = slot;
+        spans.pop_back();
+        spanSlot[static_cast<size_t> (start)] = -1;
+    };
+
+    for (int y = firstWholeRow; y < fullEndRow; ++y)
+    {
+        for (int c = turnsWhole[static_cast<size_t> (y - deviceClip.getY())]; c >= 0; c = nextTurning[static_cast<size_t> (c)])
+        {
+            whole[static_cast<size_t> (c)] = 1;
+            int start = c, end = c + 1;
+
+            if (c > 0 && whole[static_cast<size_t> (c - 1)] != 0)
+            {
+                start = spanStart[static_cast<size_t> (c - 1)];
+                removeSpan (start);
+            }
+
+            if (c + 1 < width && whole[static_cast<size_t> (c + 1)] != 0)
+            {
+                end = spanEnd[static_cast<size_t> (c + 1)];
+                removeSpan (c + 1);
+            }
+
+            spanEnd[static_cast<size_t> (start)] = end;
+            spanStart[static_cast<size_t> (end - 1)] = start;
+            spanSlot[static_cast<size_t> (start)] = static_cast<int> (spans.size());
+            spans.push_back (start);
+        }
+
         auto* row = rowAt (y);
 
-        for (int k = 0; k < blocks;)
+        for (const auto start : spans)
         {
-            const int blockStart = firstColumn + k * block;
+            const int from = firstColumn + start, to = firstColumn + spanEnd[static_cast<size_t> (start)];
 
-            if (blockFullFrom[static_cast<size_t> (k)] > y)
-            {
-                // A block the polyline still crosses at this row: its columns one by one.
-                for (int c = blockStart; c < std::min (endColumn, blockStart + block); ++c)
-                {
-                    const auto& column = columns[static_cast<size_t> (c - firstColumn)];
-
-                    if (y >= column.fullFrom)
-                        blendPixel (row[c], column.fullLevel, fill.pattern != nullptr ? fill.pattern[patternAt (c, y)] : fill.colour);
-                }
-
-                ++k;
-                continue;
-            }
-
-            int end = k + 1;
-
-            while (end < blocks && blockFullFrom[static_cast<size_t> (end)] <= y)
-                ++end;
-
-            // The side columns may be covered in part; the rest of the run is whole.
-            int from = blockStart, to = std::min (endColumn, firstColumn + end * block);
-
-            for (const int side : { from, to - 1 })
-            {
-                const auto& column = columns[static_cast<size_t> (side - firstColumn)];
-
-                if (column.fullLevel < 255)
-                    blendPixel (row[side], column.fullLevel, fill.pattern != nullptr ? fill.pattern[patternAt (side, y)] : fill.colour);
-
-                if (from == to - 1)
-                    break;
-            }
-
-            from += columns[static_cast<size_t> (from - firstColumn)].fullLevel < 255 ? 1 : 0;
-            to -= to > from && columns[static_cast<size_t> (to - 1 - firstColumn)].fullLevel < 255 ? 1 : 0;
-
-            if (to > from)
-            {
-                if (fill.pattern == nullptr)
-                    pixelBlend::blendRowSolid (row + from, fill.colour, to - from);
-                else
-                    pixelBlend::blendRow (row + from, patternRow.data() + patternAt (from, y), to - from);
-            }
-
-            k = end;
+            if (fill.pattern == nullptr)
+                pixelBlend::blendRowSolid (row + from, fill.colour, to - from);
+            else
+                pixelBlend::blendRow (row + from, patternRow.data() + patternAt (from, y), to - from);
         }
+
+        for (const auto side : sides)
+            if (const auto& column = columns[static_cast<size_t> (side)]; y >= column.fullFrom)
+                blendPixel (row[firstColumn + side], column.fullLevel, fill.pattern != nullptr ? fill.pattern[patternAt (firstColumn + side, y)] : fill.colour);
     }
 
     if (fullEndRow < endRow)
@@ -247,14 +243,6 @@ void SpanCompositor::fillUnder (const juce::Point<float>* edge, int count, float
                             fill.pattern != nullptr ? fill.pattern[patternAt (c, fullEndRow)] : fill.colour);
         }
     }
-}
-
-void SpanCompositor::blendPixel (juce::PixelARGB& pixel, int level, juce::PixelARGB source) noexcept
-{
-    if (level >= 255)
-        pixel.blend (source);
-    else if (level > 0)
-        pixel.blend (source, static_cast<juce::uint32> (level));
 }
 
 } // namespace tsl::ui

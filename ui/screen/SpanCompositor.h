@@ -42,7 +42,13 @@ public:
     juce::Point<float> toPixels (juce::Point<float> point) const noexcept { return { point.x * scaleX + offsetX, point.y * scaleY + offsetY }; }
 
 private:
-    static void blendPixel (juce::PixelARGB& pixel, int level, juce::PixelARGB source) noexcept;
+    static void blendPixel (juce::PixelARGB& pixel, int level, juce::PixelARGB source) noexcept
+    {
+        if (level >= 255)
+            pixel.blend (source);
+        else if (level > 0)
+            pixel.blend (source, static_cast<juce::uint32> (level));
+    }
 
     juce::Image target;
     float scaleX = 1.0f, scaleY = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
@@ -56,14 +62,18 @@ private:
 
     std::vector<juce::Point<double>> points;
     std::vector<Column> columns;
-    std::vector<int> blockFullFrom;
+    // The spans of whole columns at the row being blended: where each starts and ends, and
+    // the rows at which columns become whole, as lists through nextTurning.
+    std::vector<int> spanEnd, spanStart, spanSlot, spans, sides, turnsWhole, nextTurning;
+    std::vector<juce::uint8> whole;
 
     struct Piece
     {
-        double width, startY, endY;
+        double width, low, high;
     };
 
     std::vector<Piece> pieces;
+    std::vector<double> slopes;
     std::vector<juce::PixelARGB> patternRow;
 };
 
