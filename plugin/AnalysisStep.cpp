@@ -153,8 +153,17 @@ void TessaloomProcessor::publishSnapshot()
         }
     }
 
-    const juce::ScopedLock lock (resultLock);
-    tsl::fillSnapshot (*engine, ticked.data(), tickedCount, isOn (live.focus), static_cast<float> (cpuLoad), *snapshot);
+    // Filled where no reader waits for it, then handed over whole; the next fill starts from the
+    // one published, as a fill in place would. Only this thread changes which one is published.
+    const auto filled = 1 - publishedSnapshot;
+    tsl::fillSnapshot (*engine, ticked.data(), tickedCount, isOn (live.focus), static_cast<float> (cpuLoad), *snapshots[static_cast<size_t> (filled)]);
+
+    {
+        const juce::ScopedLock lock (resultLock);
+        publishedSnapshot = filled;
+    }
+
+    *snapshots[static_cast<size_t> (1 - filled)] = *snapshots[static_cast<size_t> (filled)];
 }
 
 void TessaloomProcessor::copySnapshot (tsl::AnalysisSnapshot& destination) const
@@ -162,6 +171,6 @@ void TessaloomProcessor::copySnapshot (tsl::AnalysisSnapshot& destination) const
     const juce::ScopedLock lock (resultLock);
 
     // A tap has no analysis to show.
-    if (snapshot != nullptr)
-        destination = *snapshot;
+    if (snapshots[0] != nullptr)
+        destination = *snapshots[static_cast<size_t> (publishedSnapshot)];
 }

@@ -54,11 +54,13 @@ void TessaloomProcessor::syncRole()
             engine->measuresPlans = true;
         }
 
-        if (snapshot == nullptr)
+        if (snapshots[0] == nullptr)
         {
-            auto made = std::make_unique<tsl::AnalysisSnapshot>();
+            auto published = std::make_unique<tsl::AnalysisSnapshot>(), filled = std::make_unique<tsl::AnalysisSnapshot>();
             const juce::ScopedLock lock (resultLock);
-            snapshot = std::move (made);
+            snapshots[0] = std::move (published);
+            snapshots[1] = std::move (filled);
+            publishedSnapshot = 0;
         }
     }
     else if (registeredRole != 1)

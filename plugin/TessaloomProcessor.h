@@ -130,7 +130,7 @@ public:
     bool isAnalysisThreadRunning() const { return isThreadRunning(); }
 
     /** [message thread] Whether this instance carries an analysis engine and snapshot (made on becoming an analyzer). */
-    bool hasAnalysisState() const noexcept { return engine != nullptr && snapshot != nullptr; }
+    bool hasAnalysisState() const noexcept { return engine != nullptr && snapshots[0] != nullptr; }
 
     /** [analysis thread] One analysis step; false when less than a hop of new input has arrived. */
     bool runHop();
@@ -221,7 +221,7 @@ private:
     /** Every write of the ticked list goes through it, so that a reader sees a whole list. */
     SequenceLock tickedSequence;
 
-    /** Guards the snapshot: held for a whole publication and for a copy. */
+    /** Guards which snapshot is published: held for the hand-over and for a copy. */
     juce::CriticalSection resultLock;
 
     std::atomic<bool> resetRequested { false };
@@ -282,7 +282,10 @@ private:
     double cpuLoad = 0.0;
     std::array<uint64_t, kMaxTicked> publishedTickedRead {};
 
-    std::unique_ptr<tsl::AnalysisSnapshot> snapshot;
+    /** Two snapshots, made together: the published one, which readers copy under resultLock, and
+        the one the analysis thread fills outside it, from the last published, and hands over whole. */
+    std::array<std::unique_ptr<tsl::AnalysisSnapshot>, 2> snapshots;
+    int publishedSnapshot = 0;
 
     void publishTapBlock (const float* left, const float* right, int numSamples) noexcept;
     void publishIdentity (int index);
