@@ -304,7 +304,8 @@ void Panel::timerCallback()
     if (! isOnScreen (*this))
         return;
 
-    screen.setDrawnOffThread (true);
+    // Only the analyzer's face shows the screen: the tap's face keeps no drawing thread.
+    screen.setDrawnOffThread (host.isAnalyzer());
     refresh();
     repaintWhenTheWindowIsResized();
 }

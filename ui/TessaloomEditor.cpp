@@ -12,6 +12,7 @@ TessaloomEditor::TessaloomEditor (TessaloomProcessor& processorToEdit)
     panel = std::make_unique<Panel> (host, [this] { rescale(); });
     addAndMakeVisible (*panel);
     rescale();
+    startTimer (1000);
 }
 
 TessaloomEditor::~TessaloomEditor()
@@ -34,15 +35,35 @@ void TessaloomEditor::rescale()
     const auto face = panel->faceBounds();
     const auto width = static_cast<float> (face.getWidth()), height = static_cast<float> (face.getHeight());
     float scale = 1.0f;
+    laidOutFor = displayArea();
 
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        scale = scaleFor (width, height, static_cast<float> (display->userArea.getWidth()), static_cast<float> (display->userArea.getHeight()));
+    if (! laidOutFor.isEmpty())
+        scale = scaleFor (width, height, static_cast<float> (laidOutFor.getWidth()), static_cast<float> (laidOutFor.getHeight()));
 
     panel->setTransform (juce::AffineTransform::scale (scale));
     panel->setBounds (face);
     fixedWidth = juce::roundToInt (width * scale);
     fixedHeight = juce::roundToInt (height * scale);
     setSize (fixedWidth, fixedHeight);
+}
+
+juce::Rectangle<int> TessaloomEditor::displayArea() const
+{
+    // The display the window is on, once it is on one; until then the primary display.
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = isShowing() ? displays.getDisplayForRect (getScreenBounds()) : nullptr;
+
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+
+    return display != nullptr ? display->userArea : juce::Rectangle<int>();
+}
+
+void TessaloomEditor::timerCallback()
+{
+    // A window moved to another display takes the size that fits there.
+    if (displayArea() != laidOutFor)
+        rescale();
 }
 
 void TessaloomEditor::resized()

@@ -8,12 +8,14 @@ namespace tsl::ui
 {
 
 /**
-    The plug-in's window, where the panel meets the processor: one panel, scaled to fit the primary display's
-    working area (never larger than its native size, never below 60 %).
+    The plug-in's window, where the panel meets the processor: one panel, scaled to fit the working
+    area of the display the window is on (never larger than its native size, never below 60 %),
+    and sized again when the window moves to another display.
 
     [message thread]
 */
-class TessaloomEditor : public juce::AudioProcessorEditor
+class TessaloomEditor : public juce::AudioProcessorEditor,
+                        private juce::Timer
 {
 public:
     explicit TessaloomEditor (TessaloomProcessor& processor);
@@ -31,7 +33,12 @@ public:
     void resized() override;
 
 private:
+    void timerCallback() override;
+    /** The working area of the display the window is on. */
+    juce::Rectangle<int> displayArea() const;
+
     ProcessorPanelHost host;
+    juce::Rectangle<int> laidOutFor;
     std::unique_ptr<Panel> panel;
     int fixedWidth = 0, fixedHeight = 0;
 

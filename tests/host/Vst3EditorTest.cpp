@@ -67,6 +67,8 @@ public:
 
     ~AudioThread() override { stopThread (5000); }
 
+    /** The peak of the noise each tap plays. */
+    std::atomic<float> tapLevel { 0.5f };
     std::atomic<float> analyzerPeak { 0.0f };
     std::atomic<bool> analyzerClean { true };
     std::atomic<int> blocks { 0 };
@@ -84,7 +86,7 @@ private:
             {
                 for (int c = 0; c < 2; ++c)
                     for (int i = 0; i < kBlock; ++i)
-                        buffer.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+                        buffer.setSample (c, i, tapLevel.load() * (random.nextFloat() * 2.0f - 1.0f));
 
                 tap->processBlock (buffer, midi);
             }
@@ -409,6 +411,34 @@ TEST_F (EditorWindow, AWindowTheHostHidesOrTheUserMinimisesIsNeitherRefreshedNor
         EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > later.frames && (! painted || screenActivity().paints > later.paints); }, 1000))
             << "drawing resumed";
     }
+}
+
+// Nothing changes on a silent mix once the traces have fallen: the screen draws no frame and
+// paints nothing, however long the window stays open, and draws the first change at once.
+TEST_F (EditorWindow, WithSilentTapsTheScreenDrawsNothingOnceSettledAndAChangeAtOnce)
+{
+    audio->tapLevel = 0.0f;
+    PluginWindow window (*analyzer);
+    ASSERT_NE (window.getEditor(), nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return window.hasSize (width (layout::analyzerFace), height (layout::analyzerFace)) && window.showsPanel(); }));
+
+    // Settled: the traces of what played before have fallen to silence (some seconds).
+    auto settled = screenActivity();
+    ASSERT_TRUE (pumpUntil ([&]
+    {
+        const auto before = screenActivity();
+        pump (1000);
+        const auto after = screenActivity();
+        settled = after;
+        return after.frames == before.frames && after.paints == before.paints;
+    }, 40000)) << "the screen kept drawing a silent mix";
+
+    pump (2000);
+    EXPECT_EQ (screenActivity().frames, settled.frames) << "frames in 2 s of silence";
+    EXPECT_EQ (screenActivity().paints, settled.paints) << "paints in 2 s of silence";
+
+    audio->tapLevel = 0.5f;
+    EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > settled.frames; }, 500)) << "the taps playing again are drawn";
 }
 
 TEST_F (EditorWindow, RunsAtTheDisplayScaleItWasAskedFor)

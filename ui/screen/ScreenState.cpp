@@ -83,6 +83,12 @@ bool ScreenState::read (const ScreenHost& host, const TrackTable& newTracks)
         incoming = std::make_unique<tsl::AnalysisSnapshot>();
 
     host.copySnapshot (*incoming);
+
+    // The printed load moves only when the measured one leaves the neighbouring tenths of a point:
+    // a figure that flickers between two tenths would otherwise draw a frame each time.
+    if (std::abs (std::round (incoming->cpuLoad * 1000.0f) - std::round (snapshot->cpuLoad * 1000.0f)) <= 1.0f)
+        incoming->cpuLoad = snapshot->cpuLoad;
+
     bool changed = ! drawsSameAnalysis (*incoming, *snapshot);
 
     if (changed)
