@@ -301,7 +301,22 @@ void Panel::auditionReleased()
 void Panel::timerCallback()
 {
     // Nobody sees a hidden window: it is neither refreshed nor drawn, and the analysis runs on.
-    if (! isOnScreen (*this))
+    // JUCE's own flags cost nothing; the window system is asked four times a second while the
+    // window is seen and twice a second while it is not.
+    if (! isShownByJuce (*this))
+    {
+        seenOnScreen = false;
+        lastAskedWindowSystem = 0;
+        return;
+    }
+
+    if (const auto now = juce::Time::getMillisecondCounter(); now - lastAskedWindowSystem >= (seenOnScreen ? 250u : 500u))
+    {
+        lastAskedWindowSystem = now;
+        seenOnScreen = isOnScreen (*this);
+    }
+
+    if (! seenOnScreen)
         return;
 
     // Only the analyzer's face shows the screen: the tap's face keeps no drawing thread.

@@ -117,6 +117,8 @@ private:
     std::array<juce::Image, 2> scaledFaces;
     bool analyzerFace = false;
     juce::Point<int> windowSize;
+    bool seenOnScreen = false;
+    juce::uint32 lastAskedWindowSystem = 0;
 
     std::vector<std::unique_ptr<ParamWidget>> controls;
     std::vector<layout::Face> controlFaces;

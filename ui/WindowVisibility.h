@@ -14,4 +14,8 @@ namespace tsl::ui
     [message thread] */
 bool isOnScreen (const juce::Component& component);
 
+/** The part of isOnScreen that asks JUCE alone, which costs nothing; the platform is asked
+    by isOnScreen, at a round trip to the window system or two. [message thread] */
+bool isShownByJuce (const juce::Component& component);
+
 } // namespace tsl::ui

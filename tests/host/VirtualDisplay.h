@@ -34,6 +34,12 @@ public:
     /** Minimises or restores a top-level window as a window manager does. */
     void setMinimised (void* nativeWindow, bool minimised);
 
+   #if JUCE_LINUX || JUCE_BSD
+    /** Marks a top-level window hidden, or not, and leaves it mapped, as a compositing window
+        manager does with a window it minimises (its _NET_WM_STATE holds _NET_WM_STATE_HIDDEN). */
+    void setMarkedHidden (void* nativeWindow, bool hidden);
+   #endif
+
     /** The size of a native window's inside, in the display's own pixels. */
     juce::Rectangle<int> nativeSize (void* nativeWindow) const;
 

@@ -1,5 +1,6 @@
 #include "VirtualDisplay.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -203,6 +204,18 @@ juce::Image VirtualDisplay::capture (juce::Rectangle<int> area) const
 
     XDestroyImage (image);
     return pixels;
+}
+
+void VirtualDisplay::setMarkedHidden (void* nativeWindow, bool hidden)
+{
+    auto* d = xDisplay (display);
+    const auto window = reinterpret_cast<Window> (nativeWindow);
+    const auto state = XInternAtom (d, "_NET_WM_STATE", False);
+    const auto marked = XInternAtom (d, "_NET_WM_STATE_HIDDEN", False);
+    const unsigned long atoms[] = { marked };
+
+    XChangeProperty (d, window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (atoms), hidden ? 1 : 0);
+    XSync (d, False);
 }
 
 void VirtualDisplay::setMinimised (void* nativeWindow, bool minimised)

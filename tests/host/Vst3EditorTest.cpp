@@ -152,6 +152,15 @@ public:
             VirtualDisplay::running()->setMinimised (peer->getNativeHandle(), minimised);
     }
 
+   #if JUCE_LINUX || JUCE_BSD
+    /** Marks the host's window hidden and leaves it mapped, as a compositing window manager minimises it. */
+    void setMarkedHidden (bool hidden)
+    {
+        if (auto* peer = frame.getPeer())
+            VirtualDisplay::running()->setMarkedHidden (peer->getNativeHandle(), hidden);
+    }
+   #endif
+
     juce::Rectangle<int> screenBounds() const { return editor->getScreenBounds(); }
 
     /** The host's window in the display's own pixels. */
@@ -364,14 +373,20 @@ TEST_F (EditorWindow, AWindowTheHostHidesOrTheUserMinimisesIsNeitherRefreshedNor
     ASSERT_TRUE (pumpUntil ([&] { return window.hasSize (width (layout::analyzerFace), height (layout::analyzerFace)) && window.showsPanel(); }));
     ASSERT_GE (screenActivity().frames, 0) << "the plug-in module tells how much it drew";
 
-    const struct
+    struct Way
     {
         const char* how;
         std::function<void (bool)> hide;
-    } ways[] = {
+    };
+
+    std::vector<Way> ways {
         { "the host unmaps its window and keeps the editor", [&] (bool hidden) { window.setMapped (! hidden); } },
         { "the user minimises the host's window", [&] (bool hidden) { window.setMinimised (hidden); } },
     };
+
+   #if JUCE_LINUX || JUCE_BSD
+    ways.push_back ({ "a compositing window manager minimises it and keeps it mapped", [&] (bool hidden) { window.setMarkedHidden (hidden); } });
+   #endif
 
     for (const auto& way : ways)
     {
