@@ -272,7 +272,8 @@ protected:
         audio.reset();
 
         for (auto& tap : taps)
-            tap->releaseResources();
+            if (tap != nullptr)
+                tap->releaseResources();
 
         if (analyzer != nullptr)
             analyzer->releaseResources();

@@ -475,11 +475,12 @@ TEST (ScreenFrames, APublicationThatDrawsTheSameDrawsNoFrame)
     composed (f.screen, 1.0f);
     const auto drawn = f.screen.framesDrawnOffThread();
 
-    // A new publication of the same analysis: another number, a load that prints the same.
+    // A new publication of the same analysis: another number, a load that prints the same or
+    // has hardly moved.
     for (int i = 0; i < 5; ++i)
     {
         ++f.snapshot->sequence;
-        f.snapshot->cpuLoad = 0.0301f + 0.0001f * static_cast<float> (i);
+        f.snapshot->cpuLoad = 0.0301f + 0.001f * static_cast<float> (i);
         f.screen.update (f.tracks);
         ASSERT_TRUE (f.screen.waitForFrame());
         render (f.screen, 1.0f);
@@ -487,8 +488,8 @@ TEST (ScreenFrames, APublicationThatDrawsTheSameDrawsNoFrame)
 
     EXPECT_EQ (f.screen.framesDrawnOffThread(), drawn);
 
-    // The load as printed, or anything drawn, is a change.
-    f.snapshot->cpuLoad = 0.036f;
+    // The load as printed, once it has moved by a quarter, or anything drawn, is a change.
+    f.snapshot->cpuLoad = 0.05f;
     f.screen.update (f.tracks);
     ASSERT_TRUE (f.screen.waitForFrame());
     EXPECT_EQ (f.screen.framesDrawnOffThread(), drawn + 1);
