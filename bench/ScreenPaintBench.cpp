@@ -246,6 +246,7 @@ void ScreenFrameDrawing (benchmark::State& state)
     state.counters["drawingMs"] = drawingMs;
     state.counters["onePaintMs"] = paintMs;
     state.counters["ofOnePaint"] = paintMs > 0.0 ? drawingMs / paintMs : 0.0;
+    state.counters["imagesMB"] = static_cast<double> (busy.screen.bytesOfImages()) / 1.0e6;
 }
 
 /** range(0): scale in percent; range(1): mode. */

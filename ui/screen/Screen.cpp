@@ -186,7 +186,10 @@ void Screen::showStandIn (juce::Graphics& g)
     if (frame != nullptr && frame->state.hasRoomToDraw())
     {
         const juce::Graphics::ScopedSaveState saved (g);
-        g.drawImage (frame->composed, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        juce::Path outline;
+        outline.addRoundedRectangle (getLocalBounds().toFloat(), static_cast<float> (cornerRadius));
+        g.reduceClipRegion (outline);
+        g.drawImage (frame->opaque, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
         return;
     }
 
@@ -205,23 +208,22 @@ void Screen::compose (juce::Graphics& g, const ScreenFrame& shown)
     // Every image below lands on whole device pixels: copied, never resampled.
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
 
-    const auto lay = [&] (const juce::Image& image, juce::Rectangle<int> area)
+    // An area of the frame's pixels from an image that covers part of the frame from origin.
+    const auto lay = [&] (const juce::Image& image, juce::Point<int> origin, juce::Rectangle<int> area)
     {
-        area = area.getIntersection (image.getBounds());
+        area = area.getIntersection (image.getBounds() + origin);
 
         if (! area.isEmpty())
-            g.drawImageTransformed (image.getClippedImage (area),
+            g.drawImageTransformed (image.getClippedImage (area - origin),
                                     juce::AffineTransform::translation (static_cast<float> (area.getX()), static_cast<float> (area.getY())).followedBy (toPoints));
     };
 
     // The rim, with the rounded corners, is blended over what lies behind; the rest is copied.
-    const auto all = shown.composed.getBounds();
-    const auto inner = geometry.opaqueInterior();
-    lay (shown.composed, all.withHeight (inner.getY()));
-    lay (shown.composed, all.withTop (inner.getBottom()));
-    lay (shown.composed, { 0, inner.getY(), inner.getX(), inner.getHeight() });
-    lay (shown.composed, { inner.getRight(), inner.getY(), all.getWidth() - inner.getRight(), inner.getHeight() });
-    lay (shown.opaque, inner);
+    for (const auto& part : shown.rim)
+        if (part.image.isValid())
+            lay (part.image, part.origin, part.area());
+
+    lay (shown.opaque, {}, geometry.opaqueInterior());
 
     // The overlay over the frame's pixels before the glass, then the glass again over it: the
     // pixels of one paint of the whole screen.
@@ -234,12 +236,12 @@ void Screen::compose (juce::Graphics& g, const ScreenFrame& shown)
         return;
 
     for (const auto& area : under)
-        lay (shown.underGlass, area);
+        lay (shown.underGlass.image, shown.underGlass.origin, area);
 
     painter.paintOverlay (g, shown.state);
 
     for (const auto& area : under)
-        lay (shown.glass, area);
+        lay (shown.glass, {}, area);
 }
 
 //==============================================================================

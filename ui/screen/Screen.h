@@ -54,6 +54,9 @@ public:
     int64_t framesDrawnOffThread() const noexcept { return renderer != nullptr ? renderer->framesDrawn() : 0; }
     double secondsDrawingOffThread() const noexcept { return renderer != nullptr ? renderer->secondsDrawing() : 0.0; }
 
+    /** The pixels the screen holds in images: the frame on the display, the drawing thread's, the painter's. */
+    size_t bytesOfImages() const { return (frame != nullptr ? frame->bytesOfImages() : 0) + (renderer != nullptr ? renderer->bytesOfImages() : 0) + painter.bytesOfImages(); }
+
     /** Whether the last paint copied a frame of the drawing thread rather than drawing the screen. */
     bool showedFrame() const noexcept { return shownFromFrame; }
 

@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tsl::ui
@@ -51,22 +52,54 @@ struct FrameGeometry
     }
 };
 
+/** What an image's pixels take in memory. */
+inline size_t bytesOf (const juce::Image& image) noexcept
+{
+    if (! image.isValid())
+        return 0;
+
+    const auto perPixel = image.getFormat() == juce::Image::ARGB ? 4 : (image.getFormat() == juce::Image::RGB ? 3 : 1);
+    return static_cast<size_t> (image.getWidth()) * static_cast<size_t> (image.getHeight()) * static_cast<size_t> (perPixel);
+}
+
+/** An image that covers part of a frame: its top-left corner lies at origin in the frame's pixels. */
+struct FramePart
+{
+    juce::Image image;
+    juce::Point<int> origin;
+
+    juce::Rectangle<int> area() const noexcept { return image.getBounds() + origin; }
+};
+
 /**
     One finished drawing of the screen, at one geometry: the state it shows,
-    where that put what can be clicked, and its pixels in three images of
-    the frame's size. `composed` is the whole screen as one paint would
-    leave it on a transparent surface (clear outside the rounded outline);
-    `opaque` is the same pixels without alpha, to be copied where the screen
-    is opaque; `underGlass` is the screen before its glass, for the pixels
-    under the overlay; `glass` is the glass alone on a clear layer, shared
-    by the frames of one geometry and never changed once drawn.
+    where that put what can be clicked, and its pixels. `opaque` is the
+    whole screen without alpha, to be copied where the screen is opaque (all
+    but the rim); `rim` holds the rounded corners' rows and the side columns
+    as one paint would leave them on a transparent surface, to be blended;
+    `underGlass` is the graph before its glass, for the pixels under the
+    overlay; `glass` is the glass alone on a clear layer, shared by the frames
+    of one geometry and never changed once drawn.
 */
 struct ScreenFrame
 {
     FrameGeometry geometry;
     ScreenState state;
     ScreenHits hits;
-    juce::Image composed, opaque, underGlass, glass;
+    juce::Image opaque, glass;
+    std::array<FramePart, 4> rim;
+    FramePart underGlass;
+
+    /** The frame's own pixels in memory; the glass is the renderer's, shared. */
+    size_t bytesOfImages() const noexcept
+    {
+        auto bytes = bytesOf (opaque) + bytesOf (underGlass.image);
+
+        for (const auto& part : rim)
+            bytes += bytesOf (part.image);
+
+        return bytes;
+    }
 };
 
 } // namespace tsl::ui

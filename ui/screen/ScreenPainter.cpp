@@ -156,7 +156,17 @@ void ScreenPainter::drawGraph (juce::Graphics& g, const ScreenState& state, cons
     }
 }
 
-ScreenPainter::ScreenPainter() : glassImage (loadPanelImage ("screen_glass")) {}
+size_t ScreenPainter::bytesOfImages() const noexcept
+{
+    const auto bytes = [] (const juce::Image& image)
+    {
+        return image.isValid() ? static_cast<size_t> (image.getWidth()) * static_cast<size_t> (image.getHeight()) * (image.getFormat() == juce::Image::RGB ? 3u : 4u) : 0u;
+    };
+
+    return bytes (scaledGlass) + bytes (hatchLayers[0]) + bytes (hatchLayers[1]);
+}
+
+ScreenPainter::ScreenPainter (Images images) : glassImage (loadPanelImage ("screen_glass")), softwareImages (images == Images::software) {}
 
 void ScreenPainter::paint (juce::Graphics& g, const ScreenState& state, ScreenHits& hits)
 {
@@ -260,9 +270,13 @@ void ScreenPainter::paintGlass (juce::Graphics& g, const ScreenState& state, boo
 
     if (scaledGlass.getWidth() != pixelsWide || scaledGlass.getHeight() != pixelsHigh)
     {
-        scaledGlass = glassImage.getWidth() == pixelsWide && glassImage.getHeight() == pixelsHigh
-                        ? glassImage
-                        : glassImage.rescaled (pixelsWide, pixelsHigh, juce::Graphics::highResamplingQuality);
+        // Off the message thread the glass is a software image of the painter's own, never the
+        // cached image the message thread draws (of the platform's type, with JUCE 8 on Windows a
+        // Direct2D one).
+        const auto source = softwareImages ? juce::SoftwareImageType().convert (glassImage).createCopy() : glassImage;
+        scaledGlass = source.getWidth() == pixelsWide && source.getHeight() == pixelsHigh
+                        ? source
+                        : source.rescaled (pixelsWide, pixelsHigh, juce::Graphics::highResamplingQuality);
 
         // Where a whole number of pixels makes a screen pixel, the glass can be laid only where it
         // is not fully transparent: blending a transparent pixel leaves the one beneath as it was.

@@ -29,7 +29,15 @@ namespace tsl::ui
 class ScreenPainter
 {
 public:
-    ScreenPainter();
+    /** Where the painter draws: on the message thread (its images of the platform's type, as
+        JUCE makes them) or on a thread of its own (software images only). */
+    enum class Images
+    {
+        platform,
+        software
+    };
+
+    explicit ScreenPainter (Images = Images::platform);
 
     /** The rounded corners' radius; inside them every pixel is painted opaquely. */
     static constexpr int cornerRadius = 7;
@@ -55,6 +63,12 @@ public:
     /** The glass, laid where it shows when the scale has whole pixels to a point and
         `onlyWhereItShows`; otherwise over the whole outline. */
     void paintGlass (juce::Graphics&, const ScreenState&, bool onlyWhereItShows = true);
+
+    /** The pixels the painter keeps between drawings (the resampled glass, the hatch layers). */
+    size_t bytesOfImages() const noexcept;
+
+    /** Lets go of the glass resampled for the last scale; the next paintGlass resamples it again. */
+    void releaseScaledGlass() { scaledGlass = {}; glassCover.clear(); }
 
     /** Where paintOverlay draws, as at most two rectangles; empty when it draws nothing. */
     static juce::RectangleList<float> overlayArea (const ScreenState&);
@@ -89,6 +103,7 @@ private:
     juce::Image glassImage, scaledGlass;
     juce::RectangleList<int> glassCover;
     bool glassCoverExact = false;
+    bool softwareImages = false;
     std::array<juce::Image, 2> hatchLayers;
     std::array<std::vector<juce::PixelARGB>, 2> hatchDiagonals;
     std::array<float, 2> hatchScales {};

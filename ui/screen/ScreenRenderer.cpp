@@ -14,16 +14,17 @@ juce::Image softwareImage (juce::Image::PixelFormat format, int width, int heigh
     return juce::Image (format, width, height, true, juce::SoftwareImageType());
 }
 
-/** Copies an area of premultiplied ARGB pixels into an RGB image, whose colour channels they are where opaque. */
-void copyOpaque (juce::Image source, juce::Image& destination, juce::Rectangle<int> area)
+/** Copies an area of premultiplied ARGB pixels into an RGB image whose top-left corner lies at origin
+    in the source, as the colour channels they are where opaque. */
+void copyOpaque (juce::Image source, juce::Image& destination, juce::Rectangle<int> area, juce::Point<int> origin = {})
 {
-    area = area.getIntersection (source.getBounds());
+    area = area.getIntersection (source.getBounds()).getIntersection (destination.getBounds() + origin);
 
     if (area.isEmpty())
         return;
 
     const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData to (destination, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::writeOnly);
+    juce::Image::BitmapData to (destination, area.getX() - origin.x, area.getY() - origin.y, area.getWidth(), area.getHeight(), juce::Image::BitmapData::writeOnly);
 
     // Where an RGB pixel is the first three bytes of an ARGB one, four pixels go as three words.
    #if ! (JUCE_MAC || JUCE_ANDROID || JUCE_BIG_ENDIAN)
@@ -197,22 +198,28 @@ void ScreenRenderer::run()
             continue;
         }
 
-        if (drawing == nullptr)
-            drawing = std::make_unique<ScreenFrame>();
+        // Nobody reads the ready frame until it is marked new: the frame the window gave back
+        // is drawn into again, so that two frames are all there are.
+        if (ready == nullptr)
+            ready = std::make_unique<ScreenFrame>();
 
         const auto start = juce::Time::getHighResolutionTicks();
-        draw (*working, geometry, *drawing);
+        draw (*working, geometry, *ready);
         drawingTicks += juce::Time::getHighResolutionTicks() - start;
 
         {
             const std::lock_guard<std::mutex> guard (lock);
-            std::swap (drawing, ready);
             readyIsNew = true;
         }
 
         ++drawn;
         frameReady();
     }
+}
+
+size_t ScreenRenderer::bytesOfImages() const
+{
+    return bytesOf (canvas) + bytesOf (still) + bytesOf (glass) + painter.bytesOfImages() + (ready != nullptr ? ready->bytesOfImages() : 0);
 }
 
 const juce::Image& ScreenRenderer::glassLayer (const ScreenState& state, const FrameGeometry& geometry)
@@ -228,6 +235,8 @@ const juce::Image& ScreenRenderer::glassLayer (const ScreenState& state, const F
             painter.paintGlass (g, state, geometry.fraction.isOrigin());
         }
         glassCover = visibleRuns (glass);
+        // The layer holds the glass from now on; the painter's resampled copy would be a second one.
+        painter.releaseScaledGlass();
     }
 
     return glass;
@@ -248,43 +257,78 @@ const juce::Image& ScreenRenderer::stillLayer (const ScreenState& state, const F
     return still;
 }
 
+namespace
+{
+/** A part of a frame of this area, made anew only when the area changes. */
+void fitPart (FramePart& part, juce::Image::PixelFormat format, juce::Rectangle<int> area)
+{
+    if (part.image.getBounds() != area.withZeroOrigin() || part.image.getFormat() != format || area.isEmpty())
+        part.image = area.isEmpty() ? juce::Image() : softwareImage (format, area.getWidth(), area.getHeight());
+
+    part.origin = area.getPosition();
+}
+} // namespace
+
 void ScreenRenderer::draw (const ScreenState& state, const FrameGeometry& geometry, ScreenFrame& frame)
 {
     const int wide = geometry.pixelsWide(), high = geometry.pixelsHigh();
 
-    if (frame.composed.getWidth() != wide || frame.composed.getHeight() != high)
-    {
-        frame.composed = softwareImage (juce::Image::ARGB, wide, high);
+    if (canvas.getWidth() != wide || canvas.getHeight() != high)
+        canvas = softwareImage (juce::Image::ARGB, wide, high);
+
+    if (frame.opaque.getWidth() != wide || frame.opaque.getHeight() != high)
         frame.opaque = softwareImage (juce::Image::RGB, wide, high);
-        frame.underGlass = softwareImage (juce::Image::RGB, wide, high);
-    }
 
     frame.geometry = geometry;
     frame.state = state;
 
-    // Each frame starts as a copy of the still layer, which replaces whatever the last one left.
+    // Each frame starts on the canvas as a copy of the still layer, which replaces whatever the last one left.
     {
         const juce::Image::BitmapData from (stillLayer (state, geometry), juce::Image::BitmapData::readOnly);
-        juce::Image::BitmapData to (frame.composed, juce::Image::BitmapData::writeOnly);
+        juce::Image::BitmapData to (canvas, juce::Image::BitmapData::writeOnly);
 
         for (int y = 0; y < high; ++y)
             std::memcpy (to.getLinePointer (y), from.getLinePointer (y), static_cast<size_t> (wide * to.pixelStride));
     }
 
     {
-        const ScreenPainter::FramePixels pixels { frame.composed, geometry.pointsToPixels() };
-        juce::Graphics g (frame.composed);
+        const ScreenPainter::FramePixels pixels { canvas, geometry.pointsToPixels() };
+        juce::Graphics g (canvas);
         g.addTransform (geometry.pointsToPixels());
         painter.paintUnderGlass (g, frame.state, frame.hits, true, &pixels);
     }
 
     // The overlay stays inside the graph.
-    copyOpaque (frame.composed, frame.underGlass, geometry.pixelsUnder (state.area.graph).expanded (2));
+    const auto graph = geometry.pixelsUnder (state.area.graph).expanded (2).getIntersection (canvas.getBounds());
+    fitPart (frame.underGlass, juce::Image::RGB, graph);
+    copyOpaque (canvas, frame.underGlass.image, graph, frame.underGlass.origin);
 
     frame.glass = glassLayer (state, geometry);
-    layOver (frame.glass, frame.composed, glassCover);
+    layOver (frame.glass, canvas, glassCover);
 
-    copyOpaque (frame.composed, frame.opaque, geometry.opaqueInterior());
+    // What a window blends (the rim, with the rounded corners) keeps its alpha; the rest is copied.
+    const auto all = canvas.getBounds();
+    const auto inner = geometry.opaqueInterior();
+    const std::array<juce::Rectangle<int>, 4> rimAreas { all.withHeight (inner.getY()), all.withTop (inner.getBottom()),
+                                                        juce::Rectangle<int> { 0, inner.getY(), inner.getX(), inner.getHeight() },
+                                                        juce::Rectangle<int> { inner.getRight(), inner.getY(), all.getWidth() - inner.getRight(), inner.getHeight() } };
+
+    for (size_t i = 0; i < rimAreas.size(); ++i)
+    {
+        const auto area = rimAreas[i].getIntersection (all);
+        fitPart (frame.rim[i], juce::Image::ARGB, area);
+
+        if (! area.isEmpty())
+        {
+            const juce::Image::BitmapData from (canvas, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readOnly);
+            juce::Image::BitmapData to (frame.rim[i].image, juce::Image::BitmapData::writeOnly);
+
+            for (int y = 0; y < area.getHeight(); ++y)
+                std::memcpy (to.getLinePointer (y), from.getLinePointer (y), static_cast<size_t> (area.getWidth() * to.pixelStride));
+        }
+    }
+
+    copyOpaque (canvas, frame.opaque, inner);
 }
 
 } // namespace tsl::ui

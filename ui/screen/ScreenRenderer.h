@@ -18,8 +18,8 @@ namespace tsl::ui
     for into a frame and hands the frame over. It never draws faster than
     the frames are taken: the next frame is drawn only once the last one was
     taken, and a request that arrives meanwhile replaces the one waiting, so
-    at most one waits. Three frames circulate (the one shown, the one ready,
-    the one being drawn), so that steady drawing allocates nothing.
+    at most one waits. Two frames circulate (the one shown and the one ready
+    or being drawn), so that steady drawing allocates nothing.
 
     What does not change from frame to frame is kept at the frame's
     geometry: the glass, resampled and laid on a clear layer once.
@@ -49,6 +49,9 @@ public:
 
     int64_t framesDrawn() const noexcept { return drawn.load(); }
 
+    /** The pixels the thread holds: its canvas and layers, and the frame ready or being drawn. [message thread, while idle] */
+    size_t bytesOfImages() const;
+
     /** The time spent drawing frames so far, in seconds. */
     double secondsDrawing() const noexcept { return juce::Time::highResolutionTicksToSeconds (drawingTicks.load()); }
 
@@ -63,17 +66,19 @@ private:
     void draw (const ScreenState& state, const FrameGeometry& geometry, ScreenFrame& frame);
 
     std::function<void()> frameReady;
-    ScreenPainter painter;
+    ScreenPainter painter { ScreenPainter::Images::software };
 
     std::mutex lock;
     std::unique_ptr<ScreenState> waiting, working;
     FrameGeometry waitingGeometry;
     bool hasWaiting = false, busy = false;
-    std::unique_ptr<ScreenFrame> drawing, ready;
+    std::unique_ptr<ScreenFrame> ready;
     bool readyIsNew = false;
     std::atomic<int64_t> drawn { 0 };
     std::atomic<juce::int64> drawingTicks { 0 };
 
+    /** Where a frame is drawn whole, before its parts are copied out. */
+    juce::Image canvas;
     FrameGeometry glassGeometry, stillGeometry;
     float stillRange = 0.0f;
     juce::Image still;
