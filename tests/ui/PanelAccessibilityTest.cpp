@@ -339,7 +339,20 @@ TEST (ScreenAccessibility, ThePairsMatrixReadsAsATableWhoseCellsTickTheirPair)
     ASSERT_NE (cells, nullptr);
     EXPECT_EQ (cells->getNumRows(), 3);
     EXPECT_EQ (cells->getNumColumns(), 3);
-    ASSERT_EQ (table.getNumChildComponents(), 9) << "a cell per row and column, once a screen reader asks";
+    EXPECT_EQ (table.getNumChildComponents(), 0) << "the table alone (keyboard focus asks for it) makes no cell";
+
+    // A screen reader reading cells: each made as it is first asked for, once.
+    table.cell (2, 1);
+    table.cell (2, 1);
+    EXPECT_EQ (table.getNumChildComponents(), 1);
+    ASSERT_NE (table.cellOf (*readerOf (table.cell (2, 1))), nullptr);
+    EXPECT_EQ (table.cellOf (*readerOf (table.cell (2, 1)))->row, 2);
+
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            table.cell (r, c);
+
+    ASSERT_EQ (table.getNumChildComponents(), 9) << "a cell per row and column";
 
     const auto cell = [&] (int r, int c) -> tsl::ui::ScreenAccessibility::PairsCell& { return table.cell (r, c); };
     EXPECT_EQ (readerOf (cell (0, 1))->getRole(), Role::cell);

@@ -101,14 +101,7 @@ public:
     void showCell (const juce::AccessibilityHandler&) const override {}
 
 private:
-    const ScreenAccessibility::PairsCell* find (const juce::AccessibilityHandler& handler) const
-    {
-        for (const auto& cell : table.getCells())
-            if (&handler.getComponent() == cell.get())
-                return cell.get();
-
-        return nullptr;
-    }
+    const ScreenAccessibility::PairsCell* find (const juce::AccessibilityHandler& handler) const { return table.cellOf (handler); }
 
     ScreenAccessibility::PairsTable& table;
 };
@@ -276,28 +269,42 @@ void ScreenAccessibility::PairsTable::refresh()
         cursorColumn = n > 1 ? 1 : 0;
         setWantsKeyboardFocus (n > 0);
         repaint();
-    }
 
-    // Up to 256 cells would cost every paint of the screen a walk through them, so they are
-    // made only once a screen reader has asked for the table.
-    const int wanted = readerAsked ? n * n : 0;
-
-    if (wanted != static_cast<int> (cells.size()))
-    {
         cells.clear();
-
-        for (int i = 0; i < wanted; ++i)
-        {
-            cells.push_back (std::make_unique<PairsCell> (*this, i / n, i % n));
-            placeOver (*cells.back(), *this);
-        }
+        cells.resize (static_cast<size_t> (n * n));
 
         if (auto* handler = getAccessibilityHandler())
             handler->notifyAccessibilityEvent (juce::AccessibilityEvent::structureChanged);
     }
 
-    for (auto& c : cells)
-        c->setBounds (state.matrixCellArea (c->row, c->column).getSmallestIntegerContainer() - getPosition());
+    // Only the cells made so far, and only when the matrix moved.
+    if (state.area.matrix != laidOutMatrix)
+    {
+        laidOutMatrix = state.area.matrix;
+
+        for (auto& c : cells)
+            if (c != nullptr)
+                placeCell (*c);
+    }
+}
+
+void ScreenAccessibility::PairsTable::placeCell (PairsCell& c) const
+{
+    c.setBounds (screen.state().matrixCellArea (c.row, c.column).getSmallestIntegerContainer() - getPosition());
+}
+
+ScreenAccessibility::PairsCell& ScreenAccessibility::PairsTable::cell (int row, int column)
+{
+    auto& made = cells[static_cast<size_t> (row * size() + column)];
+
+    if (made == nullptr)
+    {
+        made = std::make_unique<PairsCell> (*this, row, column);
+        placeOver (*made, *this);
+        placeCell (*made);
+    }
+
+    return *made;
 }
 
 const juce::AccessibilityHandler* ScreenAccessibility::PairsTable::cellHandler (int row, int column) const
@@ -307,7 +314,16 @@ const juce::AccessibilityHandler* ScreenAccessibility::PairsTable::cellHandler (
     if (row < 0 || column < 0 || row >= count || column >= count || count * count != static_cast<int> (cells.size()))
         return nullptr;
 
-    return cells[static_cast<size_t> (row * count + column)]->getAccessibilityHandler();
+    // Made when first asked for, from a screen reader's const view of the table.
+    return const_cast<PairsTable*> (this)->cell (row, column).getAccessibilityHandler();
+}
+
+const ScreenAccessibility::PairsCell* ScreenAccessibility::PairsTable::cellOf (const juce::AccessibilityHandler& handler) const
+{
+    if (auto* c = dynamic_cast<const PairsCell*> (&handler.getComponent()); c != nullptr && &c->table == this)
+        return c;
+
+    return nullptr;
 }
 
 juce::String ScreenAccessibility::PairsTable::cellText (int row, int column) const
@@ -382,7 +398,6 @@ void ScreenAccessibility::PairsTable::paint (juce::Graphics& g)
 
 std::unique_ptr<juce::AccessibilityHandler> ScreenAccessibility::PairsTable::createAccessibilityHandler()
 {
-    readerAsked = true;
     refresh();
     return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::table, juce::AccessibilityActions(),
                                                          juce::AccessibilityHandler::Interfaces { std::make_unique<CellsOfTable> (*this) });

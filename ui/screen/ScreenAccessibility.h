@@ -100,10 +100,12 @@ public:
         juce::String cellText (int row, int column) const;
         /** Ticks the pair of a cell alone, as a click on it does. */
         void tick (int row, int column);
-        /** A cell, made once a screen reader has asked for the table. */
-        PairsCell& cell (int row, int column) noexcept { return *cells[static_cast<size_t> (row * size() + column)]; }
+        /** A cell, made when a screen reader first asks for it: asking for the table (keyboard
+            focus does) makes none, so that a table of up to 256 cells costs nothing to keep. */
+        PairsCell& cell (int row, int column);
         const juce::AccessibilityHandler* cellHandler (int row, int column) const;
-        const std::vector<std::unique_ptr<PairsCell>>& getCells() const noexcept { return cells; }
+        /** The cell whose handler this is, if it was made. */
+        const PairsCell* cellOf (const juce::AccessibilityHandler& handler) const;
 
         bool keyPressed (const juce::KeyPress&) override;
         void focusGained (FocusChangeType) override;
@@ -112,11 +114,13 @@ public:
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     private:
+        void placeCell (PairsCell& cell) const;
+
         Screen& screen;
-        std::vector<std::unique_ptr<PairsCell>> cells;
+        mutable std::vector<std::unique_ptr<PairsCell>> cells;
+        juce::Rectangle<float> laidOutMatrix;
         int shownSize = 0;
         int cursorRow = 0, cursorColumn = 1;
-        bool readerAsked = false;
     };
 
     explicit ScreenAccessibility (Screen& screen);
