@@ -14,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -94,6 +96,108 @@ void PanelRefreshTick (benchmark::State& state)
         benchmark::DoNotOptimize (image.getPixelData());
     }
 }
+
+/** range(0): scale in percent; range(1): the Time Resolution (1: 25 ms, the default; 3: 6 ms);
+    range(2): 1 for a silent mix. The same sixteen taps, eight ticked, played at the pace of real
+    time for 3 s after 1 s to settle, the panel refreshed every 33 ms and each frame taken by the
+    next paint, as a window's. Counters: frames drawn a second, the share of a core the screen's
+    thread spent drawing them, and the message thread's median refresh tick. */
+void ScreenAtItsPace (benchmark::State& state)
+{
+    const auto scale = static_cast<float> (state.range (0)) / 100.0f;
+    const auto rateIndex = static_cast<int> (state.range (1));
+    const bool silent = state.range (2) != 0;
+    const int hop = juce::roundToInt (kRate * (rateIndex == 3 ? 0.006 : 0.025));
+    MixThroughTaps mix (kRate, hop);
+    juce::Random levels (1);
+    float gain = silent ? 0.0f : 1.0f;
+
+    for (int t = 0; t < 16; ++t)
+    {
+        auto& tap = mix.addTap ([t, &gain] (juce::AudioBuffer<float>& block, int64_t position)
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                const auto n = static_cast<float> (position + i);
+                const auto x = gain * (0.3f * std::sin (n * 0.02f * static_cast<float> (t + 1)) + 0.1f * std::sin (n * 0.13f * static_cast<float> (t % 4 + 1)));
+                block.setSample (0, i, x);
+                block.setSample (1, i, x);
+            }
+        });
+        tap.setTrackName ("Track " + juce::String (t + 1), true);
+        tap.setColour (t);
+    }
+
+    auto& analyzer = mix.getAnalyzer();
+    analyzer.setParamPlain ("rate", static_cast<float> (rateIndex));
+    analyzer.runHop();
+
+    for (int t = 0; t < 8; ++t)
+        analyzer.setTicked (mix.getTap (t).getUid(), true);
+
+    tsl::ui::TessaloomEditor editor (analyzer);
+    auto& panel = editor.getPanel();
+    auto& screen = panel.getScreen();
+    panel.setTransform ({});
+    screen.setDrawnOffThread (true);
+    editor.setSize (panel.getWidth(), panel.getHeight());
+    juce::Image image (juce::Image::RGB, juce::roundToInt (static_cast<float> (editor.getWidth()) * scale),
+                       juce::roundToInt (static_cast<float> (editor.getHeight()) * scale), true);
+
+    const auto hopSeconds = static_cast<double> (hop) / kRate;
+    std::vector<double> ticks;
+    int64_t framesAtStart = 0;
+    double drawingAtStart = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        double played = 0.0, nextTick = 0.0;
+
+        for (double now = 0.0; now < 4000.0; now = juce::Time::getMillisecondCounterHiRes() - start)
+        {
+            for (; played * 1000.0 < now; played += hopSeconds)
+            {
+                gain = silent ? 0.0f : 0.2f + 0.8f * levels.nextFloat();
+                mix.playBlocks (1);
+            }
+
+            if (now >= nextTick)
+            {
+                nextTick += 33.0;
+                const auto tickStart = juce::Time::getHighResolutionTicks();
+                panel.refresh();
+                const auto tickSeconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - tickStart);
+
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                editor.paintEntireComponent (g, true);
+
+                if (now >= 1000.0)
+                    ticks.push_back (tickSeconds);
+                else
+                {
+                    framesAtStart = screen.framesDrawnOffThread();
+                    drawingAtStart = screen.secondsDrawingOffThread();
+                }
+            }
+
+            juce::Thread::sleep (1);
+        }
+
+        state.SetIterationTime (3.0);
+    }
+
+    std::nth_element (ticks.begin(), ticks.begin() + static_cast<std::ptrdiff_t> (ticks.size() / 2), ticks.end());
+    state.counters["framesPerSecond"] = static_cast<double> (screen.framesDrawnOffThread() - framesAtStart) / 3.0;
+    state.counters["screenCorePercent"] = 100.0 * (screen.secondsDrawingOffThread() - drawingAtStart) / 3.0;
+    state.counters["tickUs"] = ticks.empty() ? 0.0 : 1.0e6 * ticks[ticks.size() / 2];
+}
 } // namespace
 
 BENCHMARK (PanelRefreshTick)->ArgName ("percent")->Arg (100)->Arg (150)->Arg (200)->Unit (benchmark::kMillisecond);
+
+BENCHMARK (ScreenAtItsPace)
+    ->ArgNames ({ "percent", "rate", "silent" })
+    ->Args ({ 100, 1, 0 })->Args ({ 200, 1, 0 })->Args ({ 100, 3, 0 })->Args ({ 200, 3, 0 })->Args ({ 100, 1, 1 })->Args ({ 200, 1, 1 })
+    ->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
