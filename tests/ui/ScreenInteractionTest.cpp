@@ -276,15 +276,24 @@ TEST (ScreenGestureDetails, DragStaysADragOnceBeyondFivePixels)
     EXPECT_NEAR (f.screen.state().selectedHighHz, f.screen.state().xToFrequency (202.0f), 0.01f);
 }
 
-TEST (ScreenGestureDetails, AClickSelectsWhatTheFrameOnTheDisplayShows)
+/** The gesture scene drawn on the screen's own thread, its first frame on the display. */
+bool showFirstFrame (ScreenFixture& f)
 {
-    ScreenFixture f;
     arrangeGestureScene (f);
     f.screen.setDrawnOffThread (true);
     f.refresh();
-    ASSERT_TRUE (f.screen.waitForFrame());
+
+    if (! f.screen.waitForFrame())
+        return false;
+
     f.refresh();
-    ASSERT_TRUE (f.screen.showedFrame());
+    return f.screen.showedFrame();
+}
+
+TEST (ScreenGestureDetails, AClickSelectsWhatTheFrameOnTheDisplayShows)
+{
+    ScreenFixture f;
+    ASSERT_TRUE (showFirstFrame (f));
     const auto row = f.screen.rowRect (0).getCentre();
     const auto tag = f.screen.tagRect (0).getCentre();
 
@@ -311,12 +320,7 @@ TEST (ScreenGestureDetails, AClickSelectsWhatTheFrameOnTheDisplayShows)
 TEST (ScreenGestureDetails, APartialPaintKeepsTheFrameTheWindowShows)
 {
     ScreenFixture f;
-    arrangeGestureScene (f);
-    f.screen.setDrawnOffThread (true);
-    f.refresh();
-    ASSERT_TRUE (f.screen.waitForFrame());
-    f.refresh();
-    ASSERT_TRUE (f.screen.showedFrame());
+    ASSERT_TRUE (showFirstFrame (f));
     const auto row = f.screen.rowRect (0).getCentre();
 
     std::swap (f.snapshot->flagged[0], f.snapshot->flagged[1]);
