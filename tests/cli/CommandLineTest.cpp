@@ -764,6 +764,59 @@ TEST_F (CommandLine, AFailedWriteToStandardOutputExitsOne)
     EXPECT_TRUE (folder.getChildFile ("stderr.txt").loadFileAsString().contains ("cannot write the report to standard output"));
 }
 
+// A disk that fills up while the files are written (a file-size limit here, which a disk that is
+// full ends the same way): nothing replaces the files that were there, and the run fails.
+TEST_F (CommandLine, AFullDiskLeavesEveryOutputAsItWasAndFails)
+{
+    const auto kick = writeStem ("Kick.wav", kickThump, 0.5);
+    ASSERT_TRUE (folder.getChildFile ("report.json").replaceWithText ("OLD"));
+    ASSERT_TRUE (folder.getChildFile ("shot.png").replaceWithText ("OLD"));
+    const auto command = "cd " + quoted (folder.getFullPathName()) + " && (trap '' XFSZ; ulimit -f 16; " + quoted (TESSALOOM_CLI_PATH) + " "
+                         + quoted (kick) + " --json report.json --png shot.png) > stdout.txt 2> stderr.txt";
+    const auto status = std::system (command.toRawUTF8());
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 2);
+    EXPECT_TRUE (folder.getChildFile ("stderr.txt").loadFileAsString().contains ("is full or cannot be written to"))
+        << folder.getChildFile ("stderr.txt").loadFileAsString();
+    EXPECT_EQ (folder.getChildFile ("report.json").loadFileAsString(), "OLD");
+    EXPECT_EQ (folder.getChildFile ("shot.png").loadFileAsString(), "OLD");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"), 5) << "nothing left beside them";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "no temporary file left";
+}
+
+// Standard input closed by the caller: the stems are read all the same, whatever their format.
+TEST_F (CommandLine, AClosedStandardInputChangesNothing)
+{
+    const juce::File fixtures (TESSALOOM_FIXTURES_DIR);
+
+    for (const auto& stem : { writeStem ("Kick.wav", kickThump, 0.5), fixtures.getChildFile ("sine440.flac").getFullPathName(),
+                              fixtures.getChildFile ("sine440.ogg").getFullPathName() })
+    {
+        const auto command = "cd " + quoted (folder.getFullPathName()) + " && timeout 60 " + quoted (TESSALOOM_CLI_PATH) + " " + quoted (stem)
+                             + " <&- > stdout.txt 2> stderr.txt";
+        const auto status = std::system (command.toRawUTF8());
+        ASSERT_TRUE (WIFEXITED (status)) << stem;
+        EXPECT_EQ (WEXITSTATUS (status), 0) << stem << ": " << folder.getChildFile ("stderr.txt").loadFileAsString();
+        EXPECT_TRUE (folder.getChildFile ("stdout.txt").loadFileAsString().startsWith ("Tessaloom analysis of 1 stem")) << stem;
+    }
+}
+
+// Two Ogg streams one after another (cat a.ogg b.ogg) are refused; JUCE's reader would read the
+// second with the first one's channels and rate, and past its buffers.
+TEST_F (CommandLine, AChainedOggStreamIsRefused)
+{
+    juce::MemoryBlock one;
+    ASSERT_TRUE (juce::File (TESSALOOM_FIXTURES_DIR).getChildFile ("sine440.ogg").loadFileAsData (one));
+    juce::MemoryBlock chained (one);
+    chained.append (one.getData(), one.getSize());
+    ASSERT_TRUE (folder.getChildFile ("chained.ogg").replaceWithData (chained.getData(), chained.getSize()));
+
+    const auto result = run ({ "chained.ogg" });
+    EXPECT_EQ (result.exitCode, 2);
+    EXPECT_TRUE (result.err.contains ("chained.ogg holds 2 Ogg streams one after another")) << result.err;
+    EXPECT_EQ (run ({ juce::File (TESSALOOM_FIXTURES_DIR).getChildFile ("sine440.ogg").getFullPathName() }).exitCode, 0) << "one stream is read";
+}
+
 TEST_F (CommandLine, OneStemIsOneStem)
 {
     const auto result = run ({ writeStem ("Kick.wav", kickThump, 0.5) });

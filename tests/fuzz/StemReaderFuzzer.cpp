@@ -68,6 +68,13 @@ void writeSeeds (const juce::File& folder)
         seed.append (&kind, 1);
         seed.append (encoded.getData(), encoded.getSize());
         folder.getChildFile (juce::String ("stem") + extensions[kind]).replaceWithData (seed.getData(), seed.getSize());
+
+        // Two streams one after another, as `cat a.ogg b.ogg` makes them.
+        if (juce::String (extensions[kind]) == ".ogg")
+        {
+            seed.append (encoded.getData(), encoded.getSize());
+            folder.getChildFile ("chained.ogg").replaceWithData (seed.getData(), seed.getSize());
+        }
     }
 }
 

@@ -15,6 +15,12 @@
 #include <csignal>
 #include <iostream>
 #include <optional>
+#include <tuple>
+
+#if ! JUCE_WINDOWS
+ #include <cerrno>
+ #include <fcntl.h>
+#endif
 
 namespace
 {
@@ -260,6 +266,13 @@ int main (int argc, char* argv[])
    #if ! JUCE_WINDOWS
     // A closed pipe is reported as a failed write, not a silent death by signal.
     std::signal (SIGPIPE, SIG_IGN);
+
+    // A standard stream the caller closed is opened on /dev/null: otherwise the first file
+    // opened takes its number, a stem would be read as standard input (which JUCE takes for
+    // no file at all) and the report written into an output.
+    for (int standard = 0; standard <= 2; ++standard)
+        if (fcntl (standard, F_GETFD) == -1 && errno == EBADF)
+            std::ignore = open ("/dev/null", standard == 0 ? O_RDONLY : O_WRONLY);
    #endif
 
     const auto arguments = commandArguments (argc, argv);

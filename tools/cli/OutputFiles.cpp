@@ -1,6 +1,7 @@
 #include "tools/cli/OutputFiles.h"
 
 #include "tools/png/PngFile.h"
+#include "tools/png/WholeFile.h"
 
 #include "tools/cli/CliError.h"
 
@@ -113,7 +114,7 @@ void OutputBatch::prepare (const OutputTarget& target, const juce::MemoryBlock& 
     entry->temporary = std::make_unique<juce::TemporaryFile> (target.file, juce::TemporaryFile::useHiddenFile);
     const auto& temporary = entry->temporary->getFile();
 
-    if (! temporary.replaceWithData (bytes.getData(), bytes.getSize()))
+    if (! png::writeEveryByte (temporary, bytes.getData(), bytes.getSize()))
         refuse ("cannot write " + target.given + ": " + temporary.getParentDirectory().getFullPathName() + " is full or cannot be written to");
 
     // The replacement keeps what the user set on the file it replaces.

@@ -3,6 +3,7 @@
 #include "tools/cli/AiffSafeStream.h"
 #include "tools/cli/CliError.h"
 #include "tools/cli/HeldFrames.h"
+#include "tools/cli/OggStreams.h"
 #include "tools/cli/WavLayout.h"
 
 #include <cmath>
@@ -110,6 +111,10 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
     }
     else
     {
+        if (const auto streams = oggStreamsBegun (*stream); streams > 1)
+            throw CliError ((path + " holds " + juce::String (streams) + " Ogg streams one after another (a chained or multiplexed file): "
+                             "this program reads one stream a file").toStdString());
+
         stream->setPosition (0);
         reader.reset (formats.createReaderFor (std::move (stream)));
     }

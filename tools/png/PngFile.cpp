@@ -1,5 +1,7 @@
 #include "tools/png/PngFile.h"
 
+#include "tools/png/WholeFile.h"
+
 namespace tsl::png
 {
 
@@ -21,7 +23,7 @@ bool write (const juce::Image& image, const juce::File& file)
         return false;
 
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-    return temporary.getFile().replaceWithData (bytes.getData(), bytes.getSize()) && temporary.overwriteTargetFileWithTemporary();
+    return writeEveryByte (temporary.getFile(), bytes.getData(), bytes.getSize()) && temporary.overwriteTargetFileWithTemporary();
 }
 
 } // namespace tsl::png
