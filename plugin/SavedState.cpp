@@ -1,6 +1,8 @@
 #include "plugin/StateStreamCheck.h"
 #include "plugin/TessaloomProcessor.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <thread>
 
@@ -171,10 +173,19 @@ void TessaloomProcessor::setStateInformation (const void* data, int sizeInBytes)
         tokens.addTokens (root[tickedProperty].toString(), " ", {});
         tokens.removeEmptyStrings();
 
+        // A uid listed again is an empty entry, as a zero is: a track is never paired with itself.
+        std::array<uint64_t, kMaxTicked> loaded {};
+
+        for (int i = 0; i < kMaxTicked && i < tokens.size(); ++i)
+        {
+            const auto value = static_cast<uint64_t> (tokens[i].getHexValue64());
+            loaded[static_cast<size_t> (i)] = std::find (loaded.begin(), loaded.begin() + i, value) == loaded.begin() + i ? value : 0;
+        }
+
         const SequenceLock::ScopedWrite write (tickedSequence);
 
-        for (int i = 0; i < kMaxTicked; ++i)
-            tickedOwners[static_cast<size_t> (i)].store (i < tokens.size() ? static_cast<uint64_t> (tokens[i].getHexValue64()) : 0);
+        for (size_t i = 0; i < loaded.size(); ++i)
+            tickedOwners[i].store (loaded[i]);
     }
 
     syncRole();

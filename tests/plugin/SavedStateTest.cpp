@@ -165,6 +165,12 @@ TEST (SavedState, LoadingFollowsTheFieldRules)
     EXPECT_EQ (tickedSlots (p)[1], 0u);
     EXPECT_EQ (tickedSlots (p)[2], 0x3u);
     EXPECT_EQ (p.getColourIndex(), 7);
+
+    // A uid listed twice is ticked once: the repeat is an empty entry.
+    root.setProperty ("ticked", "a1 a1 b2 a1", nullptr);
+    const auto fourth = streamOf (root);
+    p.setStateInformation (fourth.getData(), static_cast<int> (fourth.getSize()));
+    EXPECT_EQ (tickedSlots (p), (std::vector<uint64_t> { 0xa1, 0, 0xb2, 0, 0, 0, 0, 0 }));
 }
 
 TEST (SavedState, ATapStateLoadedAsAnalyzerRegistersNoSlot)
