@@ -238,7 +238,16 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
                 fail (argument + " needs a value");
 
             value = arguments[++i];
+
+            // "--json ''" is a value forgotten too.
+            if (value.trim().isEmpty())
+                fail (argument + " needs a value");
         }
+
+        // Where a second file or name would silently replace the first, the user meant something else.
+        if ((argument == "--json" && options.jsonPath.isNotEmpty()) || (argument == "--png" && options.pngPath.isNotEmpty())
+            || (argument == "--timeline-png" && options.timelinePngPath.isNotEmpty()) || (argument == "--name" && hasPendingName))
+            fail (argument + " is given twice" + (argument == "--name" ? juce::String (" for one stem") : juce::String()));
 
         if (argument == "--help" || argument == "-h")
             options.help = true;
