@@ -438,7 +438,10 @@ TEST_F (EditorWindow, WithSilentTapsTheScreenDrawsNothingOnceSettledAndAChangeAt
     ASSERT_NE (window.getEditor(), nullptr);
     ASSERT_TRUE (pumpUntil ([&] { return window.hasSize (width (layout::analyzerFace), height (layout::analyzerFace)) && window.showsPanel(); }));
 
-    // Settled: the traces of what played before have fallen to silence (some seconds).
+    // Settled: the traces of what played before have fallen to silence (some seconds). Where the
+    // platform's repaints do not reach windows (Wine), the test exposes them itself, and each
+    // exposure is a paint: there only the frames are counted.
+    const bool painted = VirtualDisplay::repaintsReachWindows();
     auto settled = screenActivity();
     ASSERT_TRUE (pumpUntil ([&]
     {
@@ -446,12 +449,16 @@ TEST_F (EditorWindow, WithSilentTapsTheScreenDrawsNothingOnceSettledAndAChangeAt
         pump (1000);
         const auto after = screenActivity();
         settled = after;
-        return after.frames == before.frames && after.paints == before.paints;
+        return after.frames == before.frames && (! painted || after.paints == before.paints);
     }, 40000)) << "the screen kept drawing a silent mix";
 
     pump (2000);
     EXPECT_EQ (screenActivity().frames, settled.frames) << "frames in 2 s of silence";
-    EXPECT_EQ (screenActivity().paints, settled.paints) << "paints in 2 s of silence";
+
+    if (painted)
+    {
+        EXPECT_EQ (screenActivity().paints, settled.paints) << "paints in 2 s of silence";
+    }
 
     audio->tapLevel = 0.5f;
     EXPECT_TRUE (pumpUntil ([&] { return screenActivity().frames > settled.frames; }, 500)) << "the taps playing again are drawn";
