@@ -150,14 +150,16 @@ void TessaloomProcessor::setStateInformation (const void* data, int sizeInBytes)
         const std::lock_guard<std::mutex> guard (infoLock);
 
         const auto loadedUid = static_cast<uint64_t> (root[uidProperty].toString().getHexValue64());
-        const auto loadedName = root[nameProperty].toString();
-        nameCustom = static_cast<bool> (root[nameCustomProperty]);
+        // A typed name is restored by the panel's rules (trimmed, one line, at most 24 characters);
+        // one that is empty by them is no typed name, and the host's name may follow again.
+        if (static_cast<bool> (root[nameCustomProperty]))
+            renameLocked (root[nameProperty].toString(), true);
+        else
+            nameCustom = false;
 
-        if (root.hasProperty (colourProperty))
-            colourIndex.store (static_cast<int> (juce::jlimit<juce::int64> (0, kNumColours - 1, static_cast<juce::int64> (root[colourProperty]))));
-
-        if (nameCustom && loadedName.isNotEmpty())
-            trackName = loadedName;
+        // Read as a number first: a colour beyond any integer (NaN, 1e300) is no colour.
+        if (const auto colour = static_cast<double> (root[colourProperty]); root.hasProperty (colourProperty) && std::isfinite (colour))
+            colourIndex.store (static_cast<int> (juce::jlimit (0.0, static_cast<double> (kNumColours - 1), colour)));
 
         if (loadedUid != 0 && loadedUid != uid.load())
         {

@@ -143,7 +143,13 @@ bool TessaloomProcessor::isNameCustom() const
 
 void TessaloomProcessor::renameLocked (const juce::String& name, bool custom)
 {
-    const auto trimmed = name.trim().substring (0, kMaxNameLength);
+    // One line of printable text: a control character (a newline, a tab) is a space.
+    juce::String oneLine;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        oneLine += (*p < 0x20 || *p == 0x7f) ? juce::juce_wchar (' ') : *p;
+
+    const auto trimmed = oneLine.trim().substring (0, kMaxNameLength).trim();
     const auto index = slotIndex.load();
 
     trackName = trimmed.isEmpty() ? defaultTapName (index) : trimmed;

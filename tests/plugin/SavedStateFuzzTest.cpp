@@ -320,11 +320,23 @@ void expectEverythingTheStreamSays (TessaloomProcessor& p, const StreamTree& str
         EXPECT_EQ (p.getColourIndex(), static_cast<int> (juce::jlimit (0.0, 7.0, colour.number)));
     }
 
+    // A typed name by the panel's rules: one line (control characters as spaces), trimmed, at most
+    // 24 characters; none left is no typed name.
     const auto custom = stream.get ("nameCustom"), name = stream.get ("name");
-    if (custom.kind == Kind::boolean && custom.number != 0.0 && name.kind == Kind::text && ! name.text.empty())
+    if (custom.kind == Kind::boolean && custom.number != 0.0 && name.kind == Kind::text)
     {
-        EXPECT_EQ (after.get ("name").text, name.text);
-        EXPECT_TRUE (p.isNameCustom());
+        const auto given = juce::String::fromUTF8 (name.text.data(), static_cast<int> (name.text.size()));
+        juce::String oneLine;
+        for (auto c = given.getCharPointer(); ! c.isEmpty(); ++c)
+            oneLine += (*c < 0x20 || *c == 0x7f) ? juce::juce_wchar (' ') : *c;
+
+        const auto kept = oneLine.trim().substring (0, 24).trim();
+        EXPECT_EQ (p.isNameCustom(), kept.isNotEmpty());
+
+        if (kept.isNotEmpty())
+        {
+            EXPECT_EQ (after.get ("name").text, kept.toStdString());
+        }
     }
 
     // Uids separated by spaces, as the plug-in writes them.
@@ -339,6 +351,11 @@ void expectEverythingTheStreamSays (TessaloomProcessor& p, const StreamTree& str
             plain = plain && value.has_value();
             expected.push_back (value.value_or (0));
         }
+
+        // A uid listed again is an empty entry.
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (std::find (expected.begin(), expected.begin() + static_cast<std::ptrdiff_t> (i), expected[i]) != expected.begin() + static_cast<std::ptrdiff_t> (i))
+                expected[i] = 0;
 
         for (size_t i = 0; plain && i < 8; ++i)
             EXPECT_EQ (tickedSlots (p)[i], i < expected.size() ? expected[i] : 0u) << "ticked " << i;

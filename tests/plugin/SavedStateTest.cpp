@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 juce::MemoryBlock saveState (TessaloomProcessor& p)
@@ -165,6 +167,41 @@ TEST (SavedState, LoadingFollowsTheFieldRules)
     EXPECT_EQ (tickedSlots (p)[1], 0u);
     EXPECT_EQ (tickedSlots (p)[2], 0x3u);
     EXPECT_EQ (p.getColourIndex(), 7);
+
+    // Names and colours by the panel's rules, whatever the state says.
+    struct NameCase
+    {
+        juce::String name;
+        bool custom;
+        juce::String kept;
+        bool keptCustom;
+    };
+
+    const NameCase names[] {
+        { juce::String::repeatedString ("x", 100000), true, juce::String::repeatedString ("x", 24), true },
+        { "   ", true, "Tap 1", false },
+        { "", true, "Tap 1", false },
+        { "Lead\nVocal\t2", true, "Lead Vocal 2", true },
+        { "  Bass  ", true, "Bass", true },
+    };
+
+    for (const auto& test : names)
+    {
+        root.setProperty ("name", test.name, nullptr);
+        root.setProperty ("nameCustom", test.custom, nullptr);
+        const auto named = streamOf (root);
+        p.setStateInformation (named.getData(), static_cast<int> (named.getSize()));
+        EXPECT_EQ (p.getTrackName(), test.kept) << test.name.substring (0, 30);
+        EXPECT_EQ (p.isNameCustom(), test.keptCustom) << test.name.substring (0, 30);
+    }
+
+    for (const auto& [colour, kept] : { std::pair<double, int> { std::nan (""), 7 }, { 1e300, 7 }, { -1e300, 0 }, { 3.0, 3 }, { HUGE_VAL, 3 } })
+    {
+        root.setProperty ("colour", colour, nullptr);
+        const auto coloured = streamOf (root);
+        p.setStateInformation (coloured.getData(), static_cast<int> (coloured.getSize()));
+        EXPECT_EQ (p.getColourIndex(), kept) << colour;
+    }
 
     // A uid listed twice is ticked once: the repeat is an empty entry.
     root.setProperty ("ticked", "a1 a1 b2 a1", nullptr);
