@@ -463,6 +463,8 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "the song's start", { kick, "--at", "0" }, "--at must be a moment of the song after its start, in seconds or m:ss, not \"0\"" },
         { "a moment half written", { kick, "--at", "1:5" }, "--at must be a moment of the song after its start" },
         { "a moment in words", { kick, "--at", "chorus" }, "--at must be a moment of the song after its start" },
+        { "minutes that would wrap", { kick, "--at", "4294967296:00.5" }, "--at must be a moment of the song after its start" },
+        { "a moment beyond any day", { kick, "--at", "99999999999999999999999" }, "--at must be a moment of the song after its start" },
         { "a timeline too fine", { kick, "--timeline-step", "0.01" }, "--timeline-step must be from 0.1 to 60 seconds, not \"0.01\"" },
         { "the timeline over the report", { kick, "--json", "both.json", "--timeline-png", "./both.json" }, "--json and --timeline-png both name ./both.json" },
     };
@@ -979,6 +981,10 @@ TEST_F (CommandLine, AtReportsTheAnalysisAsItStoodAtThatMoment)
     // The text from FLAGGED on is the same.
     EXPECT_EQ (at.out.fromFirstOccurrenceOf ("FLAGGED", true, false).upToFirstOccurrenceOf ("\nWHEN", false, false),
                cut.out.fromFirstOccurrenceOf ("FLAGGED", true, false).upToFirstOccurrenceOf ("\nWHEN", false, false));
+
+    // A moment no printed time tells from the song's end is its end.
+    const auto end = run ({ "KickCut.wav", "--at", "2.0000000001" });
+    EXPECT_EQ (end.exitCode, 0) << end.err;
 }
 
 // A quiet bass that plays only from 10 s to 20 s of a 40 s song with a kick throughout: the

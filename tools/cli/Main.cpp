@@ -202,7 +202,8 @@ int run (const juce::StringArray& arguments)
         for (const auto& stem : stems)
             length = std::max (length, stem.lengthInSamples);
 
-        if (const auto songSeconds = static_cast<double> (length) / stems.front().sampleRate; options.atSeconds > songSeconds)
+        // A moment within half a millisecond of the end, which no printed time tells from it, is the end.
+        if (const auto songSeconds = static_cast<double> (length) / stems.front().sampleRate; options.atSeconds > songSeconds + 0.0005)
             throw CliError (("--at " + formatSongTime (options.atSeconds) + " is past the end of the song ("
                              + formatSongTime (songSeconds) + ")").toStdString());
     }

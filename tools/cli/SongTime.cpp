@@ -21,18 +21,22 @@ std::optional<double> parseSongTime (const juce::String& text)
     if (written.endsWithIgnoreCase ("s"))
         written = written.dropLastCharacters (1).trimEnd();
 
+    // Beyond a day no song reaches, and larger numbers would wrap or lose their digits.
+    constexpr double longest = 24.0 * 3600.0;
+    const auto withinADay = [] (double value) { return value <= longest ? std::optional<double> (value) : std::nullopt; };
+
     if (! written.containsChar (':'))
-        return isDecimal (written) ? std::optional<double> (written.getDoubleValue()) : std::nullopt;
+        return isDecimal (written) && written.length() <= 16 ? withinADay (written.getDoubleValue()) : std::nullopt;
 
     const auto minutes = written.upToFirstOccurrenceOf (":", false, false);
     const auto seconds = written.fromFirstOccurrenceOf (":", false, false);
 
     // Seconds of a minute are written with two digits, as a clock shows them.
-    if (! minutes.containsOnly ("0123456789") || minutes.isEmpty() || ! isDecimal (seconds)
+    if (! minutes.containsOnly ("0123456789") || minutes.isEmpty() || minutes.length() > 6 || ! isDecimal (seconds)
         || seconds.upToFirstOccurrenceOf (".", false, false).length() != 2 || seconds.getDoubleValue() >= 60.0)
         return std::nullopt;
 
-    return minutes.getIntValue() * 60.0 + seconds.getDoubleValue();
+    return withinADay (minutes.getDoubleValue() * 60.0 + seconds.getDoubleValue());
 }
 
 juce::String formatSongTime (double seconds)
