@@ -610,6 +610,38 @@ TEST_F (CommandLine, OutputsAreWrittenWholeOrRefusedBeforeTheAnalysis)
               EXPECT_TRUE (S_ISLNK (modeOf (f.getChildFile ("link.json"))));
               EXPECT_TRUE (isJsonReport (f.getChildFile ("target.json")));
           } },
+        { "a link whose target is not there yet makes the target",
+          [] (const juce::File& f)
+          {
+              f.getChildFile ("sub").createDirectory();
+              EXPECT_EQ (symlink ("sub/made.json", f.getChildFile ("ahead.json").getFullPathName().toRawUTF8()), 0);
+              return juce::StringArray { "--json", "ahead.json" };
+          },
+          0,
+          [] (const juce::File& f, const Outcome&)
+          {
+              EXPECT_TRUE (S_ISLNK (modeOf (f.getChildFile ("ahead.json"))));
+              EXPECT_TRUE (isJsonReport (f.getChildFile ("sub/made.json")));
+          } },
+        { "a link into a missing folder is refused",
+          [] (const juce::File& f)
+          {
+              EXPECT_EQ (symlink ("gone/x.json", f.getChildFile ("dangling.json").getFullPathName().toRawUTF8()), 0);
+              return juce::StringArray { "--json", "dangling.json" };
+          },
+          2,
+          [] (const juce::File& f, const Outcome& o)
+          {
+              EXPECT_TRUE (S_ISLNK (modeOf (f.getChildFile ("dangling.json"))));
+              EXPECT_TRUE (o.err.contains ("no folder")) << o.err;
+          } },
+        { "a name ending with a separator is refused",
+          [] (const juce::File&) { return juce::StringArray { "--json", "newdir/" }; }, 2,
+          [] (const juce::File& f, const Outcome& o)
+          {
+              EXPECT_FALSE (f.getChildFile ("newdir").exists());
+              EXPECT_TRUE (o.err.contains ("--json newdir/ ends with a separator: name a file")) << o.err;
+          } },
         { "a folder is refused",
           [] (const juce::File& f)
           {

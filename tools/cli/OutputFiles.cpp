@@ -59,16 +59,23 @@ OutputTarget resolveOutput (const juce::String& option, const juce::String& path
         return target;
     }
 
+    // "newdir/" names a folder, which a file written there would not be.
+    if (path.endsWithChar ('/') || (juce::File::getSeparatorChar() == '\\' && path.endsWithChar ('\\')))
+        refuse (option + " " + path + " ends with a separator: name a file");
+
     auto where = pathOf (juce::File::getCurrentWorkingDirectory().getChildFile (path));
     std::error_code error;
 
-    // A link is written through: its target is replaced, the link stays.
-    if (fs::is_symlink (fs::symlink_status (where, error)))
+    // A link is written through: its target is replaced (or made, where it is not there yet), the
+    // link stays. Links are followed one at a time, as the system does, up to its limit.
+    for (int hops = 0; fs::is_symlink (fs::symlink_status (where, error)); ++hops)
     {
-        where = fs::weakly_canonical (where, error);
+        const auto next = fs::read_symlink (where, error);
 
-        if (error)
-            refuse ("cannot follow the link " + path + ": " + juce::String (error.message()));
+        if (error || hops >= 40)
+            refuse ("cannot follow the link " + path + ": " + juce::String (error ? error.message() : std::string ("too many links")));
+
+        where = (next.is_absolute() ? next : where.parent_path() / next).lexically_normal();
     }
 
     const auto status = fs::status (where, error);
