@@ -701,6 +701,16 @@ TEST_F (CommandLine, OutputsAreWrittenWholeOrRefusedBeforeTheAnalysis)
               EXPECT_EQ (juce::JSON::parse (o.out).getProperty ("program", {}).toString(), "tessaloom") << o.out.substring (0, 200);
               EXPECT_TRUE (o.err.contains ("FLAGGED")) << o.err.substring (0, 200);
           } },
+        { "/dev/stdout is standard output, not a file to replace",
+          [] (const juce::File&) { return juce::StringArray { "--json", "/dev/stdout" }; }, 0,
+          [] (const juce::File&, const Outcome& o)
+          {
+              EXPECT_EQ (juce::JSON::parse (o.out).getProperty ("program", {}).toString(), "tessaloom") << o.out.substring (0, 200);
+              EXPECT_TRUE (o.err.contains ("FLAGGED")) << "the text report is kept, on standard error";
+          } },
+        { "/dev/stderr is refused",
+          [] (const juce::File&) { return juce::StringArray { "--json", "/dev/stderr" }; }, 2,
+          [] (const juce::File&, const Outcome& o) { EXPECT_TRUE (o.err.contains ("--json cannot write to standard error")) << o.err; } },
         { "a picture cannot go to standard output",
           [] (const juce::File&) { return juce::StringArray { "--png", "-" }; }, 2,
           [] (const juce::File&, const Outcome& o) { EXPECT_TRUE (o.err.contains ("--png cannot write to standard output")) << o.err; } },
@@ -804,6 +814,13 @@ TEST_F (CommandLine, AFailedWriteToStandardOutputExitsOne)
     ASSERT_TRUE (WIFEXITED (status));
     EXPECT_EQ (WEXITSTATUS (status), 1);
     EXPECT_TRUE (folder.getChildFile ("stderr.txt").loadFileAsString().contains ("cannot write the report to standard output"));
+
+    // With the JSON on standard output the text report goes to standard error: there too.
+    const auto toError = "cd " + quoted (folder.getFullPathName()) + " && " + quoted (TESSALOOM_CLI_PATH) + " " + quoted (kick)
+                         + " --json - > stdout.txt 2> /dev/full";
+    const auto errorStatus = std::system (toError.toRawUTF8());
+    ASSERT_TRUE (WIFEXITED (errorStatus));
+    EXPECT_EQ (WEXITSTATUS (errorStatus), 1);
 }
 
 // A disk that fills up while the files are written (a file-size limit here, which a disk that is

@@ -248,10 +248,10 @@ int run (const juce::StringArray& arguments)
 
     reportStream << textReport (report) << std::flush;
 
-    // A full disk or a closed pipe: the report did not arrive, which is no success.
-    if (! std::cout)
+    // A full disk or a closed pipe: the report did not arrive, which is no success, on either stream.
+    if (! std::cout || ! std::cerr)
     {
-        std::cerr << "tessaloom: cannot write the report to standard output\n";
+        std::cerr << "tessaloom: cannot write the report to " << (! std::cout ? "standard output" : "standard error") << "\n";
         return kExitFailure;
     }
 

@@ -50,7 +50,11 @@ OutputTarget resolveOutput (const juce::String& option, const juce::String& path
     target.option = option;
     target.given = path;
 
-    if (path == "-")
+    // The standard streams by their device names are the streams, never files to replace.
+    if (path == "/dev/stderr")
+        refuse (option + " cannot write to standard error, where the messages go");
+
+    if (path == "-" || path == "/dev/stdout")
     {
         if (option != "--json")
             refuse (option + " cannot write to standard output");
