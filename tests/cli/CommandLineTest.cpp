@@ -388,6 +388,17 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         out.writeInt (0);
     }
 
+    // A kick with a second data chunk after its audio, which JUCE's reader would read instead.
+    {
+        folder.getChildFile (kick).copyFileTo (folder.getChildFile ("twice.wav"));
+        juce::FileOutputStream out (folder.getChildFile ("twice.wav"));
+        out.setPosition (out.getFile().getSize());
+        out.write ("data", 4);
+        out.writeInt (6);
+        out.write ("\0\0\0\0\0\0", 6);
+    }
+
+    const auto misaligned = patched ("align.wav", 20, 2, 4);
     const auto twelveBit = patched ("twelve.wav", 22, 2, 12);
     const auto eightChannels = patched ("eight.wav", 10, 2, 8);
     const auto manyChannels = patched ("many.wav", 10, 2, 65535);
@@ -437,6 +448,8 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "selection beyond the list", { kick, "--select", "8" }, "--select 8: only 0 bands are flagged" },
         { "an MP3 under a WAV name", { kick, "song.wav" }, "song.wav is an MP3 file: this program reads WAV (PCM, 32- and 64-bit float), AIFF, FLAC and Ogg Vorbis" },
         { "12-bit PCM", { kick, twelveBit }, "twelve.wav is 12-bit PCM: this program reads 8-, 16-, 24- and 32-bit PCM" },
+        { "a block align the samples do not make", { kick, misaligned }, "align.wav says a frame is 4 bytes, where 2 channels of 24-bit samples take 6: its header is damaged" },
+        { "two data chunks", { kick, "twice.wav" }, "twice.wav holds 2 data chunks: its audio is not one piece" },
         { "a channel count that does not divide the data", { kick, eightChannels }, "eight.wav holds 132300 bytes of audio, which are no whole number of 8-channel frames" },
         { "an absurd channel count", { kick, manyChannels }, "many.wav claims 65535 channels: its header is damaged" },
         { "an absurd sample size", { kick, "wide.aif" }, "wide.aif claims 3396-bit samples: its header is damaged" },

@@ -68,7 +68,7 @@ WavLayout readWavLayout (juce::InputStream& stream)
             layout.channels = static_cast<juce::uint16> (stream.readShort());
             layout.sampleRate = static_cast<double> (static_cast<juce::uint32> (stream.readInt()));
             stream.readInt();    // bytes per second
-            stream.readShort();  // block align
+            layout.blockAlign = static_cast<juce::uint16> (stream.readShort());
             layout.bitsPerSample = static_cast<juce::uint16> (stream.readShort());
 
             // WAVE_FORMAT_EXTENSIBLE: the real format is the sub-format GUID's first two bytes.
@@ -79,6 +79,10 @@ WavLayout readWavLayout (juce::InputStream& stream)
                 stream.readInt();    // channel mask
                 layout.formatTag = static_cast<juce::uint16> (stream.readShort());
             }
+        }
+        else if (std::equal (id, id + 4, "data") && ++layout.dataChunks > 1)
+        {
+            // The first is the audio; a second is counted and refused.
         }
         else if (std::equal (id, id + 4, "data"))
         {
@@ -175,10 +179,18 @@ juce::String unsupportedWavLayout (const WavLayout& layout, juce::int64 fileSize
     if (floating && layout.bitsPerSample != 32 && layout.bitsPerSample != 64)
         return "is " + juce::String (layout.bitsPerSample) + "-bit float: this program reads 32- and 64-bit float";
 
+    if (layout.dataChunks > 1)
+        return "holds " + juce::String (layout.dataChunks) + " data chunks: its audio is not one piece, and would be read in part";
+
     // A data chunk that lies wholly in the file must hold whole frames of the channels it claims.
     if ((pcm || floating) && layout.dataBytes <= fileSize - layout.dataOffset && layout.dataBytes % layout.frameBytes() != 0)
         return "holds " + juce::String (layout.dataBytes) + " bytes of audio, which are no whole number of "
              + juce::String (layout.channels) + "-channel frames: its channel count or sample size is wrong";
+
+    // The header's frame size must be what its channels and sample size make.
+    if ((pcm || floating) && layout.blockAlign != layout.frameBytes())
+        return "says a frame is " + juce::String (layout.blockAlign) + " bytes, where " + juce::String (layout.channels) + " channels of "
+             + juce::String (layout.bitsPerSample) + "-bit samples take " + juce::String (layout.frameBytes()) + ": its header is damaged";
 
     return {};
 }

@@ -15,6 +15,8 @@ struct WavLayout
     int channels = 0;
     double sampleRate = 0.0;
     int bitsPerSample = 0;
+    int blockAlign = 0;         // the bytes of one frame, as the header says
+    int dataChunks = 0;         // a file has one; JUCE's reader would read the last of several
     juce::int64 dataOffset = -1;
     juce::int64 dataBytes = 0;  // as the header says: may exceed the file, or be 0xFFFFFFFF for a streamed recording
     /** The first chunk besides the audio that claims far more than the file holds: its id (the
