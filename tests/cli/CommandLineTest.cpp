@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 namespace
 {
@@ -887,6 +888,33 @@ TEST_F (CommandLine, AChainedOggStreamIsRefused)
     EXPECT_EQ (result.exitCode, 2);
     EXPECT_TRUE (result.err.contains ("chained.ogg holds 2 Ogg streams one after another")) << result.err;
     EXPECT_EQ (run ({ juce::File (TESSALOOM_FIXTURES_DIR).getChildFile ("sine440.ogg").getFullPathName() }).exitCode, 0) << "one stream is read";
+}
+
+// Float samples far beyond full scale are named, not analysed as silence; 1e6 times still reads.
+TEST_F (CommandLine, SamplesFarBeyondFullScaleAreNamed)
+{
+    for (const auto& [name, scale, exitCode] : { std::tuple<const char*, float, int> { "huge.wav", 1.0e19f, 2 }, { "loud.wav", 1.0e6f, 0 } })
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (folder.getChildFile (name));
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), 44100.0, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        juce::AudioBuffer<float> audio (2, 44100);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 44100; ++i)
+                audio.setSample (c, i, scale * kickThump (c, i / 44100.0));
+        writer->writeFromAudioSampleBuffer (audio, 0, 44100);
+        writer.reset();
+
+        const auto result = run ({ name, "--json", "report.json" });
+        EXPECT_EQ (result.exitCode, exitCode) << name << ": " << result.err;
+
+        if (exitCode != 0)
+        {
+            EXPECT_TRUE (result.err.contains (juce::String (name) + " holds samples of 7.8e+18 times full scale at 0.0 s")) << result.err;
+            EXPECT_FALSE (folder.getChildFile ("report.json").exists());
+        }
+    }
 }
 
 TEST_F (CommandLine, OneStemIsOneStem)

@@ -27,6 +27,16 @@ void FileStemSource::readNext (juce::AudioBuffer<float>& destination, int numSam
                          + " s: the audio data is damaged")
                             .toStdString());
 
+    // Float samples a billion times full scale and more are no recording: their powers overflow
+    // the analysis, which would report the stem as silent. (Infinite ones count as silence.)
+    constexpr float beyondAnyRecording = 1.0e9f;
+
+    for (int channel = 0; channel < 2; ++channel)
+        if (const auto peak = destination.getMagnitude (channel, 0, numSamples); peak > beyondAnyRecording && std::isfinite (peak))
+            throw CliError ((path + " holds samples of " + juce::String (static_cast<double> (peak), 1, true) + " times full scale at "
+                                 + juce::String (static_cast<double> (position) / reader->sampleRate, 1) + " s: not audio this program can measure")
+                                    .toStdString());
+
     position += numSamples;
 }
 
