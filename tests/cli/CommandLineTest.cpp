@@ -15,6 +15,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <string>
+#include <vector>
+#include <chrono>
+#include <thread>
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -855,6 +862,73 @@ TEST_F (CommandLine, AFullDiskLeavesEveryOutputAsItWasAndFails)
     EXPECT_EQ (folder.getChildFile ("shot.png").loadFileAsString(), "OLD");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"), 5) << "nothing left beside them";
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "no temporary file left";
+}
+
+// Ended by a signal while its files are being made: the temporaries beside the targets go with
+// it, and the targets stay as they were.
+TEST_F (CommandLine, ASignalWhileWritingLeavesNoTemporaryBehind)
+{
+    const auto kick = writeStem ("Kick.wav", kickThump, 2.0);
+    ASSERT_TRUE (folder.getChildFile ("report.json").replaceWithText ("OLD"));
+    const auto hidden = [this] { return folder.getNumberOfChildFiles (juce::File::findFiles, ".*"); };
+    int caught = 0;
+
+    // The JSON waits beside its target while the 2x picture is drawn; a few tries catch it there.
+    for (int attempt = 0; attempt < 20 && caught == 0; ++attempt)
+    {
+        const std::string program = TESSALOOM_CLI_PATH, stem = kick.toStdString();
+        const std::vector<std::string> words { program, stem, "--json", "report.json", "--png", "screen.png", "--png-scale", "2" };
+        std::vector<char*> argv;
+        for (const auto& word : words)
+            argv.push_back (const_cast<char*> (word.c_str()));
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        const auto here = juce::File::getCurrentWorkingDirectory();
+        folder.setAsCurrentWorkingDirectory();
+        pid_t child = 0;
+        const auto spawned = posix_spawn (&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+        here.setAsCurrentWorkingDirectory();
+        posix_spawn_file_actions_destroy (&actions);
+        ASSERT_EQ (spawned, 0);
+
+        int status = 0;
+        bool ended = false;
+
+        for (int poll = 0; poll < 20000 && ! ended; ++poll)
+        {
+            if (hidden() > 0)
+            {
+                kill (child, SIGTERM);
+                ++caught;
+                break;
+            }
+
+            ended = waitpid (child, &status, WNOHANG) == child;
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+        }
+
+        if (! ended)
+            waitpid (child, &status, 0);
+
+        folder.getChildFile ("screen.png").deleteFile();
+
+        if (caught > 0)
+        {
+            EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGTERM) << "ended by the signal, as without a handler";
+        }
+        else
+        {
+            ASSERT_TRUE (folder.getChildFile ("report.json").replaceWithText ("OLD"));
+        }
+    }
+
+    ASSERT_GT (caught, 0) << "never caught while writing";
+    EXPECT_EQ (hidden(), 0) << "a temporary was left beside its target";
+    EXPECT_EQ (folder.getChildFile ("report.json").loadFileAsString(), "OLD");
 }
 
 // Standard input closed by the caller: the stems are read all the same, whatever their format.

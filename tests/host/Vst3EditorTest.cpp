@@ -438,7 +438,8 @@ TEST_F (EditorWindow, WithSilentTapsTheScreenDrawsNothingOnceSettledAndAChangeAt
     ASSERT_NE (window.getEditor(), nullptr);
     ASSERT_TRUE (pumpUntil ([&] { return window.hasSize (width (layout::analyzerFace), height (layout::analyzerFace)) && window.showsPanel(); }));
 
-    // Settled: the traces of what played before have fallen to silence (some seconds). Where the
+    // Settled: the traces of what played before have fallen to silence, and the analysis's load
+    // (its transforms change to measured plans in its first seconds) holds still. Where the
     // platform's repaints do not reach windows (Wine), the test exposes them itself, and each
     // exposure is a paint: there only the frames are counted.
     const bool painted = VirtualDisplay::repaintsReachWindows();
@@ -446,11 +447,11 @@ TEST_F (EditorWindow, WithSilentTapsTheScreenDrawsNothingOnceSettledAndAChangeAt
     ASSERT_TRUE (pumpUntil ([&]
     {
         const auto before = screenActivity();
-        pump (1000);
+        pump (3000);
         const auto after = screenActivity();
         settled = after;
         return after.frames == before.frames && (! painted || after.paints == before.paints);
-    }, 40000)) << "the screen kept drawing a silent mix";
+    }, 60000)) << "the screen kept drawing a silent mix";
 
     pump (2000);
     EXPECT_EQ (screenActivity().frames, settled.frames) << "frames in 2 s of silence";

@@ -5,6 +5,8 @@
 
 #include "tools/cli/CliError.h"
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <tuple>
@@ -42,6 +44,51 @@ const char* kindOf (fs::file_type type)
 {
     throw CliError (message.toStdString());
 }
+
+#if ! JUCE_WINDOWS
+// The temporaries written beside their targets, for a signal that ends the program before
+// they are moved into place: the handler may only call what a signal may (unlink, raise).
+constexpr int kMaxTemporaries = 8;
+char temporaryPaths[kMaxTemporaries][4096];
+volatile std::sig_atomic_t temporaryCount = 0;
+
+extern "C" void removeTemporariesAndEnd (int signalNumber)
+{
+    for (int i = 0; i < temporaryCount; ++i)
+        unlink (temporaryPaths[i]);
+
+    std::signal (signalNumber, SIG_DFL);
+    raise (signalNumber);
+}
+
+void rememberTemporary (const juce::File& file)
+{
+    static const bool handled = []
+    {
+        for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
+            std::signal (signalNumber, removeTemporariesAndEnd);
+
+        return true;
+    }();
+    juce::ignoreUnused (handled);
+
+    const auto path = file.getFullPathName().toStdString();
+
+    if (temporaryCount < kMaxTemporaries && path.size() < sizeof (temporaryPaths[0]))
+    {
+        std::memcpy (temporaryPaths[temporaryCount], path.c_str(), path.size() + 1);
+        temporaryCount = temporaryCount + 1;
+    }
+}
+
+void forgetTemporaries()
+{
+    temporaryCount = 0;
+}
+#else
+void rememberTemporary (const juce::File&) {}
+void forgetTemporaries() {}
+#endif
 } // namespace
 
 OutputTarget resolveOutput (const juce::String& option, const juce::String& path)
@@ -116,7 +163,12 @@ struct OutputBatch::Pending
 };
 
 OutputBatch::OutputBatch() = default;
-OutputBatch::~OutputBatch() = default;
+
+OutputBatch::~OutputBatch()
+{
+    // What was not moved into place is removed with its TemporaryFile.
+    forgetTemporaries();
+}
 
 void OutputBatch::prepare (const OutputTarget& target, const juce::MemoryBlock& bytes)
 {
@@ -124,6 +176,7 @@ void OutputBatch::prepare (const OutputTarget& target, const juce::MemoryBlock& 
     entry->target = target;
     entry->temporary = std::make_unique<juce::TemporaryFile> (target.file, juce::TemporaryFile::useHiddenFile);
     const auto& temporary = entry->temporary->getFile();
+    rememberTemporary (temporary);
 
     if (! png::writeEveryByte (temporary, bytes.getData(), bytes.getSize()))
         refuse ("cannot write " + target.given + ": " + temporary.getParentDirectory().getFullPathName() + " is full or cannot be written to");
@@ -162,6 +215,7 @@ void OutputBatch::commit()
         if (! entry->temporary->overwriteTargetFileWithTemporary())
             refuse ("cannot write " + entry->target.given);
 
+    forgetTemporaries();
     pending.clear();
 }
 

@@ -84,10 +84,10 @@ bool ScreenState::read (const ScreenHost& host, const TrackTable& newTracks)
 
     host.copySnapshot (*incoming);
 
-    // The printed load moves only when the measured one has moved by a quarter of it, or by a
-    // fifth of a point where that is more: a figure that flickers from one half-second to the
-    // next would otherwise draw a frame each time, all day on a stopped song.
-    if (std::abs (incoming->cpuLoad - snapshot->cpuLoad) <= std::max (0.002f, 0.25f * snapshot->cpuLoad))
+    // The printed load moves only when the measured one has moved by a quarter of it, or by half
+    // a point where that is more: a figure that wanders from one half-second to the next would
+    // otherwise draw a frame each time, all day on a stopped song.
+    if (std::abs (incoming->cpuLoad - snapshot->cpuLoad) <= std::max (0.005f, 0.25f * snapshot->cpuLoad))
         incoming->cpuLoad = snapshot->cpuLoad;
 
     bool changed = ! drawsSameAnalysis (*incoming, *snapshot);
