@@ -412,15 +412,16 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
     const auto manyChannels = patched ("many.wav", 10, 2, 65535);
     ASSERT_EQ (mkfifo (folder.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
 
-    // An AIFF whose COMM chunk claims 3396-bit samples (big-endian, 14 bytes after the chunk's id).
+    // AIFFs whose COMM chunk claims 3396-bit samples, or 20-bit ones (big-endian, 14 bytes after the chunk's id).
+    for (const auto& [name, size] : { std::pair<const char*, int> { "wide.aif", 3396 }, { "twenty.aif", 20 } })
     {
-        const auto aiff = folder.getChildFile (writeStem ("wide.aif", kickThump, 0.5));
+        const auto aiff = folder.getChildFile (writeStem (name, kickThump, 0.5));
         juce::MemoryBlock data;
         aiff.loadFileAsData (data);
         const auto* d = static_cast<const char*> (data.getData());
         const auto comm = std::search (d, d + data.getSize(), "COMM", "COMM" + 4) - d;
-        const unsigned char wide[] = { 0x0d, 0x44 };
-        data.copyFrom (wide, static_cast<int> (comm) + 14, 2);
+        const unsigned char bits[] = { static_cast<unsigned char> (size >> 8), static_cast<unsigned char> (size & 0xff) };
+        data.copyFrom (bits, static_cast<int> (comm) + 14, 2);
         aiff.replaceWithData (data.getData(), data.getSize());
     }
 
@@ -461,6 +462,7 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "a channel count that does not divide the data", { kick, eightChannels }, "eight.wav holds 132300 bytes of audio, which are no whole number of 8-channel frames" },
         { "an absurd channel count", { kick, manyChannels }, "many.wav claims 65535 channels: its header is damaged" },
         { "an absurd sample size", { kick, "wide.aif" }, "wide.aif claims 3396-bit samples: its header is damaged" },
+        { "a 20-bit AIFF", { kick, "twenty.aif" }, "twenty.aif is 20-bit AIFF: this program reads 8-, 16-, 24- and 32-bit samples in this format" },
         { "an AIFF chunk claiming more than the file", { kick, "inst.aif" }, "inst.aif is damaged: its \"INST\" chunk claims 2930683567 bytes, more than the whole file holds" },
         { "a chunk claiming more than the file", { kick, "cue.wav" }, "cue.wav is damaged: its \"cue\" chunk claims 150000000 bytes, more than the whole file holds" },
         { "a pipe", { kick, "pipe.wav" }, "pipe.wav is a pipe or a device, not a file this program can seek in" },
@@ -929,6 +931,21 @@ TEST_F (CommandLine, ASignalWhileWritingLeavesNoTemporaryBehind)
     ASSERT_GT (caught, 0) << "never caught while writing";
     EXPECT_EQ (hidden(), 0) << "a temporary was left beside its target";
     EXPECT_EQ (folder.getChildFile ("report.json").loadFileAsString(), "OLD");
+}
+
+// FLAC of 12 and 20 bits (valid: the format allows 4 to 32) reads as the 16-bit file does.
+TEST_F (CommandLine, FlacOfAnyDepthIsRead)
+{
+    const juce::File fixtures (TESSALOOM_FIXTURES_DIR);
+
+    for (const auto* depth : { "sine440-12bit.flac", "sine440-20bit.flac" })
+    {
+        const auto result = run ({ fixtures.getChildFile (depth).getFullPathName(), "--json", "depth.json" });
+        ASSERT_EQ (result.exitCode, 0) << depth << ": " << result.err;
+        const auto stem = juce::JSON::parse (folder.getChildFile ("depth.json"))["stems"][0];
+        EXPECT_NEAR (static_cast<double> (stem["loudestBandHz"]), 452.5, 1.0) << depth;
+        EXPECT_NEAR (static_cast<double> (stem["levelDb"][static_cast<int> (stem["loudestBand"])]), -6.1, 0.2) << depth;
+    }
 }
 
 // Standard input closed by the caller: the stems are read all the same, whatever their format.

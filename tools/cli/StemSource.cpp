@@ -137,9 +137,18 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
     }
 
     // A damaged header can claim a sample size or a channel count that would take the reader
-    // hours to walk through a few bytes; no stem has them.
-    if (const auto bits = reader->bitsPerSample; bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 64)
+    // hours to walk through a few bytes; no stem has them. FLAC's decoder reads every depth its
+    // format allows (4 to 32 bits); JUCE's AIFF reader only whole bytes of 8, 16, 24 or 32.
+    const auto bits = static_cast<int> (reader->bitsPerSample);
+    const bool flac = reader->getFormatName().containsIgnoreCase ("FLAC");
+    const bool wholeBytes = bits == 8 || bits == 16 || bits == 24 || bits == 32 || bits == 64;
+
+    if (flac ? (bits < 4 || bits > 32) : (! wholeBytes && (bits < 4 || bits > 32)))
         throw CliError ((path + " claims " + juce::String (bits) + "-bit samples: its header is damaged").toStdString());
+
+    if (! flac && ! wholeBytes)
+        throw CliError ((path + " is " + juce::String (bits) + "-bit " + (reader->getFormatName().containsIgnoreCase ("AIFF") ? "AIFF" : "audio")
+                         + ": this program reads 8-, 16-, 24- and 32-bit samples in this format (and FLAC of any depth)").toStdString());
 
     if (reader->numChannels > static_cast<unsigned int> (kMaxStemChannels))
         throw CliError ((path + " claims " + juce::String (static_cast<int> (reader->numChannels)) + " channels: its header is damaged (a stem has 1 to "
