@@ -349,6 +349,13 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
 
     folder.getChildFile ("song.wav").replaceWithText ("ID3\x03\x00 a tag, then frames");
 
+    // Formats of their own under audio names: their first bytes say which.
+    for (const auto& [name, head] : { std::pair<const char*, std::string> { "bw64.wav", "BW64\x10\0\0\0WAVEds64" },
+                                      { "wave64.w64", std::string ("riff\x2e\x91\xcf\x11\xa5\xd6\x28\xdb", 12) + "xxxx" },
+                                      { "rifx.wav", "RIFX\0\0\0\x10WAVEfmt " },
+                                      { "sun.au", ".snd\0\0\0\x18\0\0\0\0" } })
+        folder.getChildFile (name).replaceWithData (head.data(), head.size());
+
     // A lone header that claims 400 MHz: the rate field patched into a valid file.
     {
         const auto fast = folder.getChildFile ("fast.wav");
@@ -455,6 +462,10 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "selection out of range", { kick, "--select", "9" }, "--select must be a flagged entry from 1 to 8 or none" },
         { "selection not a number", { kick, "--select", "first" }, "--select must be a flagged entry" },
         { "selection beyond the list", { kick, "--select", "8" }, "--select 8: only 0 bands are flagged" },
+        { "BW64", { kick, "bw64.wav" }, "bw64.wav is a BW64 (broadcast 64-bit WAV) file: this program reads WAV" },
+        { "Wave64", { kick, "wave64.w64" }, "wave64.w64 is a Wave64 file: this program reads WAV" },
+        { "RIFX", { kick, "rifx.wav" }, "rifx.wav is a big-endian WAV (RIFX) file: this program reads WAV" },
+        { "Sun AU", { kick, "sun.au" }, "sun.au is a Sun AU file: this program reads WAV" },
         { "an MP3 under a WAV name", { kick, "song.wav" }, "song.wav is an MP3 file: this program reads WAV (PCM, 32- and 64-bit float), AIFF, FLAC and Ogg Vorbis" },
         { "12-bit PCM", { kick, twelveBit }, "twelve.wav is 12-bit PCM: this program reads 8-, 16-, 24- and 32-bit PCM" },
         { "a block align the samples do not make", { kick, misaligned }, "align.wav says a frame is 4 bytes, where 2 channels of 24-bit samples take 6: its header is damaged" },

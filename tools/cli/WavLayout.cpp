@@ -236,6 +236,14 @@ juce::String describeUnreadable (juce::InputStream& stream, const WavLayout& lay
         return "a damaged FLAC file";
     if (starts ("FORM"))
         return "an AIFF file in an encoding this program does not read";
+    if (starts ("BW64"))
+        return "a BW64 (broadcast 64-bit WAV) file";
+    if (starts ("riff") && got >= 8 && head[4] == 0x2e && head[5] == 0x91 && head[6] == 0xcf && head[7] == 0x11)
+        return "a Wave64 file";
+    if (starts ("RIFX"))
+        return "a big-endian WAV (RIFX) file";
+    if (starts (".snd"))
+        return "a Sun AU file";
 
     return "not an audio file";
 }
