@@ -414,6 +414,26 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
     }
 
     const auto misaligned = patched ("align.wav", 20, 2, 4);
+    const auto noRate = patched ("zero.wav", 12, 4, 0);
+    const auto allRate = patched ("all.wav", 12, 4, 0xffffffffu);
+
+    // An old-style fmt chunk of 14 bytes, which gives no sample size, then a little audio.
+    {
+        juce::MemoryOutputStream bytes;
+        bytes.write ("RIFF", 4);
+        bytes.writeInt (4 + 8 + 14 + 8 + 8);
+        bytes.write ("WAVEfmt ", 8);
+        bytes.writeInt (14);
+        bytes.writeShort (1);
+        bytes.writeShort (1);
+        bytes.writeInt (44100);
+        bytes.writeInt (88200);
+        bytes.writeShort (2);
+        bytes.write ("data", 4);
+        bytes.writeInt (8);
+        bytes.writeInt64 (0);
+        folder.getChildFile ("short.wav").replaceWithData (bytes.getData(), bytes.getDataSize());
+    }
     const auto twelveBit = patched ("twelve.wav", 22, 2, 12);
     const auto eightChannels = patched ("eight.wav", 10, 2, 8);
     const auto manyChannels = patched ("many.wav", 10, 2, 65535);
@@ -470,6 +490,10 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "12-bit PCM", { kick, twelveBit }, "twelve.wav is 12-bit PCM: this program reads 8-, 16-, 24- and 32-bit PCM" },
         { "a block align the samples do not make", { kick, misaligned }, "align.wav says a frame is 4 bytes, where 2 channels of 24-bit samples take 6: its header is damaged" },
         { "two data chunks", { kick, "twice.wav" }, "twice.wav holds 2 data chunks: its audio is not one piece" },
+        { "a sample rate of 0", { kick, noRate }, "zero.wav says its sample rate is 0 Hz: this program reads stems from 8 kHz to 768 kHz" },
+        { "a sample rate of 2^32 - 1", { kick, allRate }, "all.wav says its sample rate is 4294967295 Hz" },
+        { "a format chunk too short", { kick, "short.wav" }, "short.wav has a format chunk of 14 bytes, too short to give its sample size" },
+        { "a missing file whose name holds a newline", { kick, "a\nb.wav" }, "cannot open a\\nb.wav: no such file" },
         { "a channel count that does not divide the data", { kick, eightChannels }, "eight.wav holds 132300 bytes of audio, which are no whole number of 8-channel frames" },
         { "an absurd channel count", { kick, manyChannels }, "many.wav claims 65535 channels: its header is damaged" },
         { "an absurd sample size", { kick, "wide.aif" }, "wide.aif claims 3396-bit samples: its header is damaged" },

@@ -284,7 +284,8 @@ int main (int argc, char* argv[])
     }
     catch (const CliError& error)
     {
-        std::cerr << "tessaloom: " << error.what() << "\n";
+        // One line, whatever a file name holds.
+        std::cerr << "tessaloom: " << juce::String::fromUTF8 (error.what()).replace ("\n", "\\n").replace ("\r", "\\r") << "\n";
         return kExitBadInput;
     }
     catch (const std::exception& error)

@@ -64,12 +64,14 @@ WavLayout readWavLayout (juce::InputStream& stream)
         }
         else if (std::equal (id, id + 4, "fmt "))
         {
+            layout.formatBytes = size;
             layout.formatTag = static_cast<juce::uint16> (stream.readShort());
             layout.channels = static_cast<juce::uint16> (stream.readShort());
             layout.sampleRate = static_cast<double> (static_cast<juce::uint32> (stream.readInt()));
             stream.readInt();    // bytes per second
             layout.blockAlign = static_cast<juce::uint16> (stream.readShort());
-            layout.bitsPerSample = static_cast<juce::uint16> (stream.readShort());
+            // A chunk too short to hold the sample size gives none; what follows is another chunk.
+            layout.bitsPerSample = size >= 16 ? static_cast<juce::uint16> (stream.readShort()) : 0;
 
             // WAVE_FORMAT_EXTENSIBLE: the real format is the sub-format GUID's first two bytes.
             if (layout.formatTag == 0xfffe && size >= 40)
@@ -166,6 +168,13 @@ juce::String unsupportedWavLayout (const WavLayout& layout, juce::int64 fileSize
 
     if (! layout.isWave || layout.dataOffset < 0)
         return {};
+
+    if (layout.formatBytes < 16)
+        return "has a format chunk of " + juce::String (layout.formatBytes) + " bytes, too short to give its sample size: its header is damaged";
+
+    // JUCE's reader refuses a rate of 0, and says nothing of why.
+    if (layout.sampleRate < 8000.0 || layout.sampleRate > 768000.0)
+        return "says its sample rate is " + juce::String (static_cast<juce::int64> (layout.sampleRate)) + " Hz: this program reads stems from 8 kHz to 768 kHz";
 
     if (layout.channels == 0 || layout.channels > kMaxStemChannels)
         return "claims " + juce::String (layout.channels) + " channels: its header is damaged (a stem has 1 to "

@@ -16,6 +16,7 @@ struct WavLayout
     double sampleRate = 0.0;
     int bitsPerSample = 0;
     int blockAlign = 0;         // the bytes of one frame, as the header says
+    juce::int64 formatBytes = 0;  // the size of the fmt chunk: at least 16 to give the sample size
     int dataChunks = 0;         // a file has one; JUCE's reader would read the last of several
     juce::int64 dataOffset = -1;
     juce::int64 dataBytes = 0;  // as the header says: may exceed the file, or be 0xFFFFFFFF for a streamed recording
