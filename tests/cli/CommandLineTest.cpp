@@ -434,6 +434,25 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         bytes.writeInt64 (0);
         folder.getChildFile ("short.wav").replaceWithData (bytes.getData(), bytes.getDataSize());
     }
+
+    // The audio before its format.
+    {
+        juce::MemoryOutputStream bytes;
+        bytes.write ("RIFF", 4);
+        bytes.writeInt (4 + 8 + 8 + 8 + 16);
+        bytes.write ("WAVEdata", 8);
+        bytes.writeInt (8);
+        bytes.writeInt64 (0);
+        bytes.write ("fmt ", 4);
+        bytes.writeInt (16);
+        bytes.writeShort (1);
+        bytes.writeShort (1);
+        bytes.writeInt (44100);
+        bytes.writeInt (88200);
+        bytes.writeShort (2);
+        bytes.writeShort (16);
+        folder.getChildFile ("late.wav").replaceWithData (bytes.getData(), bytes.getDataSize());
+    }
     const auto twelveBit = patched ("twelve.wav", 22, 2, 12);
     const auto eightChannels = patched ("eight.wav", 10, 2, 8);
     const auto manyChannels = patched ("many.wav", 10, 2, 65535);
@@ -492,6 +511,7 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "two data chunks", { kick, "twice.wav" }, "twice.wav holds 2 data chunks: its audio is not one piece" },
         { "a sample rate of 0", { kick, noRate }, "zero.wav says its sample rate is 0 Hz: this program reads stems from 8 kHz to 768 kHz" },
         { "a sample rate of 2^32 - 1", { kick, allRate }, "all.wav says its sample rate is 4294967295 Hz" },
+        { "the format after the audio", { kick, "late.wav" }, "late.wav has its format chunk after its audio" },
         { "a format chunk too short", { kick, "short.wav" }, "short.wav has a format chunk of 14 bytes, too short to give its sample size" },
         { "a missing file whose name holds a newline", { kick, "a\nb.wav" }, "cannot open a\\nb.wav: no such file" },
         { "a channel count that does not divide the data", { kick, eightChannels }, "eight.wav holds 132300 bytes of audio, which are no whole number of 8-channel frames" },

@@ -64,6 +64,7 @@ WavLayout readWavLayout (juce::InputStream& stream)
         }
         else if (std::equal (id, id + 4, "fmt "))
         {
+            layout.formatAfterData = layout.dataChunks > 0;
             layout.formatBytes = size;
             layout.formatTag = static_cast<juce::uint16> (stream.readShort());
             layout.channels = static_cast<juce::uint16> (stream.readShort());
@@ -168,6 +169,9 @@ juce::String unsupportedWavLayout (const WavLayout& layout, juce::int64 fileSize
 
     if (! layout.isWave || layout.dataOffset < 0)
         return {};
+
+    if (layout.formatAfterData)
+        return "has its format chunk after its audio, where this program cannot read it: its chunks are out of order";
 
     if (layout.formatBytes < 16)
         return "has a format chunk of " + juce::String (layout.formatBytes) + " bytes, too short to give its sample size: its header is damaged";

@@ -18,6 +18,7 @@ struct WavLayout
     int blockAlign = 0;         // the bytes of one frame, as the header says
     juce::int64 formatBytes = 0;  // the size of the fmt chunk: at least 16 to give the sample size
     int dataChunks = 0;         // a file has one; JUCE's reader would read the last of several
+    bool formatAfterData = false; // JUCE's reader needs the format before the audio
     juce::int64 dataOffset = -1;
     juce::int64 dataBytes = 0;  // as the header says: may exceed the file, or be 0xFFFFFFFF for a streamed recording
     /** The first chunk besides the audio that claims far more than the file holds: its id (the
