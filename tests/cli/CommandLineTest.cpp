@@ -435,6 +435,33 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         folder.getChildFile ("short.wav").replaceWithData (bytes.getData(), bytes.getDataSize());
     }
 
+    // AIFF-C headers of their own, big-endian: float samples said to be 16-bit, and 64-bit integers.
+    for (const auto& [name, type, bits] : { std::tuple<const char*, const char*, int> { "float16.aifc", "fl32", 16 }, { "int64.aif", "NONE", 64 } })
+    {
+        juce::MemoryOutputStream comm, bytes;
+        comm.writeShortBigEndian (1);
+        comm.writeIntBigEndian (4);
+        comm.writeShortBigEndian (static_cast<short> (bits));
+        const unsigned char rate44100[] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+        comm.write (rate44100, 10);
+        comm.write (type, 4);
+        comm.writeByte (0);
+        comm.writeByte (0);
+        const int frameBytes = bits / 8, audioBytes = 4 * frameBytes;
+        bytes.write ("FORM", 4);
+        bytes.writeIntBigEndian (4 + 8 + static_cast<int> (comm.getDataSize()) + 8 + 8 + audioBytes);
+        bytes.write ("AIFC", 4);
+        bytes.write ("COMM", 4);
+        bytes.writeIntBigEndian (static_cast<int> (comm.getDataSize()));
+        bytes.write (comm.getData(), comm.getDataSize());
+        bytes.write ("SSND", 4);
+        bytes.writeIntBigEndian (8 + audioBytes);
+        bytes.writeInt64 (0);
+        for (int i = 0; i < audioBytes; ++i)
+            bytes.writeByte (static_cast<char> (i * 37));
+        folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getDataSize());
+    }
+
     // The audio before its format.
     {
         juce::MemoryOutputStream bytes;
@@ -511,6 +538,8 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "two data chunks", { kick, "twice.wav" }, "twice.wav holds 2 data chunks: its audio is not one piece" },
         { "a sample rate of 0", { kick, noRate }, "zero.wav says its sample rate is 0 Hz: this program reads stems from 8 kHz to 768 kHz" },
         { "a sample rate of 2^32 - 1", { kick, allRate }, "all.wav says its sample rate is 4294967295 Hz" },
+        { "float samples said to be 16-bit", { kick, "float16.aifc" }, "float16.aifc says its float samples are 16-bit: its header is damaged" },
+        { "64-bit integer AIFF", { kick, "int64.aif" }, "int64.aif is 64-bit AIFF: this program reads 8-, 16-, 24- and 32-bit samples in this format" },
         { "the format after the audio", { kick, "late.wav" }, "late.wav has its format chunk after its audio" },
         { "a format chunk too short", { kick, "short.wav" }, "short.wav has a format chunk of 14 bytes, too short to give its sample size" },
         { "a missing file whose name holds a newline", { kick, "a\nb.wav" }, "cannot open a\\nb.wav: no such file" },

@@ -141,9 +141,16 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
     // format allows (4 to 32 bits); JUCE's AIFF reader only whole bytes of 8, 16, 24 or 32.
     const auto bits = static_cast<int> (reader->bitsPerSample);
     const bool flac = reader->getFormatName().containsIgnoreCase ("FLAC");
-    const bool wholeBytes = bits == 8 || bits == 16 || bits == 24 || bits == 32 || bits == 64;
+    const bool wholeBytes = bits == 8 || bits == 16 || bits == 24 || bits == 32 || (bits == 64 && reader->usesFloatingPointData);
 
-    if (flac ? (bits < 4 || bits > 32) : (! wholeBytes && (bits < 4 || bits > 32)))
+    // A WAV's or an AIFF's float samples are 32 or 64 bits; a header that says otherwise (an
+    // AIFF-C "fl32" of 16 bits) would be read as silence. (The Ogg decoder gives floats of its own.)
+    const bool uncompressed = reader->getFormatName().containsIgnoreCase ("AIFF") || reader->getFormatName().containsIgnoreCase ("WAV");
+
+    if (uncompressed && reader->usesFloatingPointData && bits != 32 && bits != 64)
+        throw CliError ((path + " says its float samples are " + juce::String (bits) + "-bit: its header is damaged").toStdString());
+
+    if (flac ? (bits < 4 || bits > 32) : (bits < 4 || bits > 64))
         throw CliError ((path + " claims " + juce::String (bits) + "-bit samples: its header is damaged").toStdString());
 
     if (! flac && ! wholeBytes)
