@@ -122,7 +122,9 @@ void TessaloomProcessor::countBusyTime (juce::int64 startTicks) noexcept
 
     if (const auto elapsed = static_cast<double> (end - loadWindowStart) / ticksPerSecond; elapsed > kLoadWindowSeconds)
     {
-        cpuLoad = busySeconds / elapsed;
+        // Smoothed over a few windows: one busy moment of the machine is not the analysis's load.
+        const auto measured = busySeconds / elapsed;
+        cpuLoad = cpuLoad > 0.0 ? cpuLoad + 0.3 * (measured - cpuLoad) : measured;
         busySeconds = 0.0;
         loadWindowStart = end;
     }
