@@ -122,9 +122,7 @@ void TessaloomProcessor::countBusyTime (juce::int64 startTicks) noexcept
 
     if (const auto elapsed = static_cast<double> (end - loadWindowStart) / ticksPerSecond; elapsed > kLoadWindowSeconds)
     {
-        // Smoothed over a few windows: one busy moment of the machine is not the analysis's load.
-        const auto measured = busySeconds / elapsed;
-        cpuLoad = cpuLoad > 0.0 ? cpuLoad + 0.3 * (measured - cpuLoad) : measured;
+        cpuLoad = busySeconds / elapsed;
         busySeconds = 0.0;
         loadWindowStart = end;
     }

@@ -438,16 +438,16 @@ TEST_F (EditorWindow, WithSilentTapsTheScreenDrawsNothingOnceSettledAndAChangeAt
     ASSERT_NE (window.getEditor(), nullptr);
     ASSERT_TRUE (pumpUntil ([&] { return window.hasSize (width (layout::analyzerFace), height (layout::analyzerFace)) && window.showsPanel(); }));
 
-    // Settled: the traces of what played before have fallen to silence, and the analysis's load
-    // (its transforms change to measured plans in its first seconds) holds still. Where the
-    // platform's repaints do not reach windows (Wine), the test exposes them itself, and each
-    // exposure is a paint: there only the frames are counted.
+    // Settled (5 s without a frame): the traces of what played before have fallen to silence, and
+    // the analysis's load (its transforms change to measured plans in its first seconds) holds
+    // still. Where the platform's repaints do not reach windows (Wine), the test exposes them
+    // itself, and each exposure is a paint: there only the frames are counted.
     const bool painted = VirtualDisplay::repaintsReachWindows();
     auto settled = screenActivity();
     ASSERT_TRUE (pumpUntil ([&]
     {
         const auto before = screenActivity();
-        pump (3000);
+        pump (5000);
         const auto after = screenActivity();
         settled = after;
         return after.frames == before.frames && (! painted || after.paints == before.paints);
