@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The bundle check must see a bundle that no longer says it is an analyser:
 # a copy of the bundle with its class taken out fails it, for that reason.
-# Usage: check-lv2-bundle-without-class.sh PATH/Tessaloom.lv2 SPECIFICATIONS
+# Usage: check-lv2-bundle-without-class.sh PATH/Tessaloom.lv2 VOCABULARY
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bundle="$(cd "$1" && pwd)"

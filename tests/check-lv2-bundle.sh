@@ -2,13 +2,13 @@
 # What LV2 hosts learn of the bundle, read by the LV2 reference tools (lilv):
 # the one plug-in it holds, under its stable URI, is an analyser by Brightmoss
 # with a stereo input and output and a latency port, and names no author page
-# or e-mail. Usage: check-lv2-bundle.sh PATH/Tessaloom.lv2 SPECIFICATIONS [BUNDLE...]
-# SPECIFICATIONS holds LV2's own specification bundles (which name the
+# or e-mail. Usage: check-lv2-bundle.sh PATH/Tessaloom.lv2 VOCABULARY [BUNDLE...]
+# VOCABULARY holds LV2's own vocabulary bundles (core, port groups and the rest, which name the
 # classes); each further BUNDLE is put beside ours, as other plug-ins are
 # installed beside it on a user's machine.
 set -euo pipefail
 bundle="$(cd "$1" && pwd)"
-specifications="$(cd "$2" && pwd)"
+vocabulary="$(cd "$2" && pwd)"
 shift 2
 uri="urn:tessaloom:analyzer"
 
@@ -16,8 +16,8 @@ uri="urn:tessaloom:analyzer"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/tessaloom-lv2-check-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 ln -s "$bundle" "$scratch/$(basename "$bundle")"
-for specification in "$specifications"/*/; do
-    [ -f "$specification/manifest.ttl" ] && ln -s "${specification%/}" "$scratch/$(basename "$specification").lv2"
+for part in "$vocabulary"/*/; do
+    [ -f "$part/manifest.ttl" ] && ln -s "${part%/}" "$scratch/$(basename "$part").lv2"
 done
 for other in "$@"; do
     ln -s "$(cd "$other" && pwd)" "$scratch/$(basename "$other")"
