@@ -1220,6 +1220,72 @@ TEST_F (CommandLine, StemsCutShortAreNamedInEveryFormat)
     }
 }
 
+// Damage inside a FLAC or Ogg stem, found from its frames' and pages' checksums and numbers, is
+// named with where it starts; a stem damaged in most of its parts is refused.
+TEST_F (CommandLine, DamageInsideAFlacOrOggStemIsNamedWithWhereItIs)
+{
+    const auto fixtures = juce::File (TESSALOOM_FIXTURES_DIR);
+    juce::MemoryBlock flac, ogg;
+    fixtures.getChildFile ("sine440.flac").loadFileAsData (flac);
+    fixtures.getChildFile ("sine440-4s.ogg").loadFileAsData (ogg);
+
+    // The FLAC fixture's six frames of 4096 samples; the Ogg fixture's pages (4 s at 44.1 kHz,
+    // made with libvorbisenc at quality 0.1 in pages of about 1 kB): the fourth audio page
+    // follows one that ends at sample 57920 (1.31 s).
+    const size_t flacFrames[] { 8304, 10149, 11993, 13832, 15670, 17510 };
+    const size_t oggPages[] { 3172, 4271, 5355, 6443, 7527, 8634, 9736 };
+
+    const auto damaged = [this] (const juce::MemoryBlock& whole, const juce::String& name, std::vector<size_t> flipped, std::pair<size_t, size_t> cut)
+    {
+        juce::MemoryBlock copy (whole);
+        for (const auto at : flipped)
+            static_cast<juce::uint8*> (copy.getData())[at] ^= 0x55;
+        if (cut.second > cut.first)
+            copy.removeSection (cut.first, cut.second - cut.first);
+        folder.getChildFile (name).replaceWithData (copy.getData(), copy.getSize());
+        return name;
+    };
+
+    const struct
+    {
+        juce::String stem;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        { damaged (flac, "Flipped.flac", { flacFrames[3] + 500 }, {}), 0, "Flipped.flac is damaged at 0:00.3: one frame fails its checksum, analysed as silence" },
+        { damaged (flac, "Two.flac", { flacFrames[1] + 500, flacFrames[3] + 9 }, {}), 0, "Two.flac is damaged at 0:00.1: 2 frames fail their checksums, analysed as silence" },
+        { damaged (flac, "Dropped.flac", {}, { flacFrames[3], flacFrames[4] }), 0, "Dropped.flac is damaged at 0:00.3: 0.1 s of its frames are missing" },
+        { damaged (flac, "Both.flac", { flacFrames[1] + 500 }, { flacFrames[3], flacFrames[4] }), 0,
+          "Both.flac is damaged at 0:00.1: one frame fails its checksum, analysed as silence and 0.1 s of its frames are missing" },
+        // A frame whose header is damaged is lost to the decoder; the next one is found where it is.
+        { damaged (flac, "Header.flac", { flacFrames[2] + 2 }, {}), 0, "Header.flac is damaged at 0:00.2: 0.1 s of its frames are missing" },
+        { damaged (flac, "Most.flac", { flacFrames[1] + 400, flacFrames[2] + 400, flacFrames[3] + 400, flacFrames[4] + 400 }, {}), 2,
+          "Most.flac is damaged throughout: 4 of its 6 frames fail their checksums or are missing" },
+        { damaged (ogg, "Flipped.ogg", { oggPages[2] + 500 }, {}), 0, "Flipped.ogg is damaged at 0:01.3: one page fails its checksum, its audio is lost" },
+        { damaged (ogg, "Dropped.ogg", {}, { oggPages[2], oggPages[3] }), 0, "Dropped.ogg is damaged at 0:01.3: one page is missing, its audio is lost" },
+        { damaged (ogg, "Lengths.ogg", { oggPages[2] + 27 }, {}), 0, "Lengths.ogg is damaged at 0:01.3: one page fails its checksum, its audio is lost" },
+        { damaged (ogg, "Most.ogg", { oggPages[0] + 500, oggPages[1] + 500, oggPages[2] + 500, oggPages[3] + 500, oggPages[4] + 500 }, {}), 2,
+          "Most.ogg is damaged throughout: 5 of its 9 pages fail their checksums or are missing" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = run ({ c.stem, "--json", "report.json" });
+        EXPECT_EQ (result.exitCode, c.exitCode) << c.stem << ": " << result.err;
+        EXPECT_EQ (result.err.trim(), juce::String ("tessaloom: ") + c.says) << c.stem;
+        EXPECT_EQ (folder.getChildFile ("report.json").existsAsFile(), c.exitCode == 0) << c.stem;
+        folder.getChildFile ("report.json").deleteFile();
+    }
+
+    // The whole fixtures carry no notice.
+    for (const auto* whole : { "sine440.flac", "sine440-4s.ogg", "sine440-12bit.flac", "sine440.ogg" })
+    {
+        const auto result = run ({ fixtures.getChildFile (whole).getFullPathName() });
+        EXPECT_EQ (result.exitCode, 0) << whole << ": " << result.err;
+        EXPECT_EQ (result.err, "") << whole;
+    }
+}
+
 // --at reads the song only up to a moment: the same analysis as the stems cut there.
 TEST_F (CommandLine, AtReportsTheAnalysisAsItStoodAtThatMoment)
 {

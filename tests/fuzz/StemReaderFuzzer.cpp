@@ -2,7 +2,8 @@
 // one of the names the tool reads (the first byte picks .wav, .aif, .flac or
 // .ogg), opened as a stem and read through to its end or to about six seconds.
 // A refusal with a message is a fine answer; a crash, a leak, undefined
-// behaviour or a hang is not.
+// behaviour or a hang is not. The first byte's third bit opens the stem with
+// standard input closed.
 //
 // With TESSALOOM_FUZZ_SEEDS=<folder> it first writes one small file of each
 // format into that folder, as inputs: a starting corpus of real stems.
@@ -18,6 +19,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -43,6 +47,22 @@ void writeSeeds (const juce::File& folder)
         for (int i = 0; i < tone.getNumSamples(); ++i)
             tone.setSample (c, i, 0.5f * std::sin (0.0627f * static_cast<float> (i * (c + 1))));
 
+    const auto encode = [] (juce::AudioFormat& format, const juce::AudioBuffer<float>& audio)
+    {
+        juce::MemoryBlock encoded;
+        // The writer owns its stream and has flushed it into the block once it is gone.
+        auto stream = std::make_unique<juce::MemoryOutputStream> (encoded, false);
+        const auto depth = format.getPossibleBitDepths().contains (16) ? 16 : format.getPossibleBitDepths()[0];
+
+        if (std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), 44100.0, 2, depth, {}, 0)); writer != nullptr)
+        {
+            stream.release();
+            writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        }
+
+        return encoded;
+    };
+
     for (int kind = 0; kind < 4; ++kind)
     {
         auto* format = formats().findFormatForFileExtension (extensions[kind]);
@@ -50,30 +70,43 @@ void writeSeeds (const juce::File& folder)
         if (format == nullptr)
             continue;
 
-        juce::MemoryBlock encoded;
-        {
-            // The writer owns its stream and has flushed it into the block once it is gone.
-            auto stream = std::make_unique<juce::MemoryOutputStream> (encoded, false);
-            const auto depth = format->getPossibleBitDepths().contains (16) ? 16 : format->getPossibleBitDepths()[0];
-            std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), 44100.0, 2, depth, {}, 0));
+        const auto encoded = encode (*format, tone);
 
-            if (writer == nullptr)
-                continue;
-
-            stream.release();
-            writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
-        }
+        if (encoded.isEmpty())
+            continue;
 
         juce::MemoryBlock seed;
         seed.append (&kind, 1);
         seed.append (encoded.getData(), encoded.getSize());
         folder.getChildFile (juce::String ("stem") + extensions[kind]).replaceWithData (seed.getData(), seed.getSize());
 
+        // The same, read with standard input closed.
+        static_cast<char*> (seed.getData())[0] = static_cast<char> (kind | 4);
+        folder.getChildFile (juce::String ("closed-input") + extensions[kind]).replaceWithData (seed.getData(), seed.getSize());
+        static_cast<char*> (seed.getData())[0] = static_cast<char> (kind);
+
         // Two streams one after another, as `cat a.ogg b.ogg` makes them.
         if (juce::String (extensions[kind]) == ".ogg")
         {
             seed.append (encoded.getData(), encoded.getSize());
             folder.getChildFile ("chained.ogg").replaceWithData (seed.getData(), seed.getSize());
+        }
+
+        // Four frames, a byte of the middle one's audio changed so that it fails its checksum.
+        if (juce::String (extensions[kind]) == ".flac")
+        {
+            juce::AudioBuffer<float> longer (2, 4 * 4096);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < longer.getNumSamples(); ++i)
+                    longer.setSample (c, i, 0.5f * std::sin (0.0627f * static_cast<float> (i * (c + 1))));
+
+            auto damaged = encode (*format, longer);
+            static_cast<char*> (damaged.getData())[damaged.getSize() / 2] ^= 0x55;
+            juce::MemoryBlock damagedSeed;
+            damagedSeed.append (&kind, 1);
+            damagedSeed.append (damaged.getData(), damaged.getSize());
+            folder.getChildFile ("damaged-frame.flac").replaceWithData (damagedSeed.getData(), damagedSeed.getSize());
         }
     }
 }
@@ -101,6 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto file = scratchFolder().getChildFile (juce::String ("stem") + extensions[data[0] % 4]);
     file.replaceWithData (data + 1, size - 1);
 
+    // With the first byte's third bit, the stem is opened with standard input closed, so that it
+    // takes descriptor 0, as in a program started with `<&-`.
+    const bool closedInput = (data[0] & 4) != 0;
+
+    if (closedInput)
+        close (0);
+
     try
     {
         auto stem = tsl::cli::openStemFile (formats(), file.getFullPathName(), "stem");
@@ -114,6 +154,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     catch (const tsl::cli::CliError&)
     {
     }
+
+    if (closedInput && fcntl (0, F_GETFD) == -1)
+        if (const int input = open ("/dev/null", O_RDONLY); input > 0)
+        {
+            dup2 (input, 0);
+            close (input);
+        }
 
     file.deleteFile();
     return 0;

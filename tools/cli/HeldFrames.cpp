@@ -1,5 +1,7 @@
 #include "tools/cli/HeldFrames.h"
 
+#include "tools/cli/FlacFrames.h"
+
 #include <algorithm>
 
 namespace tsl::cli
@@ -82,75 +84,16 @@ juce::int64 decodableFlacFrames (const juce::File& file, juce::AudioFormat& flac
     return counter != nullptr ? counter->lengthInSamples : -1;
 }
 
-juce::uint8 crc8 (const juce::uint8* data, size_t size)
-{
-    juce::uint8 crc = 0;
-    for (size_t i = 0; i < size; ++i)
-    {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = static_cast<juce::uint8> ((crc & 0x80) != 0 ? (crc << 1) ^ 0x07 : crc << 1);
-    }
-    return crc;
-}
-
-juce::uint16 crc16 (const juce::uint8* data, size_t size)
-{
-    juce::uint16 crc = 0;
-    for (size_t i = 0; i < size; ++i)
-    {
-        crc = static_cast<juce::uint16> (crc ^ (data[i] << 8));
-        for (int bit = 0; bit < 8; ++bit)
-            crc = static_cast<juce::uint16> ((crc & 0x8000) != 0 ? (crc << 1) ^ 0x8005 : crc << 1);
-    }
-    return crc;
-}
-
 /** The samples up to the end of the FLAC frame whose header starts at frame, if a whole
     frame starts there and runs to the end of tail; -1 otherwise. */
 juce::int64 samplesThroughFrame (const juce::uint8* frame, const juce::uint8* tailEnd, int fixedBlockSize)
 {
-    const auto available = tailEnd - frame;
-    if (available < 6 || frame[0] != 0xff || (frame[1] & 0xfe) != 0xf8 || (frame[3] & 1) != 0)
+    const auto header = readFlacFrameHeader (frame, tailEnd, fixedBlockSize);
+
+    if (! header || flacCrc16 (frame, static_cast<size_t> (tailEnd - frame)) != 0)
         return -1;
 
-    const auto blockCode = frame[2] >> 4, rateCode = frame[2] & 15, channelCode = frame[3] >> 4;
-    if (blockCode == 0 || rateCode == 15 || channelCode > 10)
-        return -1;
-
-    // The frame's (fixed block size) or first sample's (variable) number, UTF-8 coded.
-    auto at = frame + 4;
-    juce::int64 number = *at;
-    int leadingOnes = 0;
-    for (int mask = 0x80; (number & mask) != 0 && mask > 1; mask >>= 1)
-        ++leadingOnes;
-    const auto more = leadingOnes == 0 ? 0 : leadingOnes - 1;
-    if (leadingOnes == 1 || available < 6 + more)
-        return -1;
-    number &= 0x7f >> leadingOnes;
-    for (int i = 0; i < more; ++i)
-    {
-        const auto next = *++at;
-        if ((next & 0xc0) != 0x80)
-            return -1;
-        number = (number << 6) | (next & 0x3f);
-    }
-    ++at;
-
-    juce::int64 blockSize = blockCode == 1 ? 192 : blockCode <= 5 ? 576 << (blockCode - 2) : blockCode >= 8 ? 256 << (blockCode - 8) : 0;
-    const auto extraBlockBytes = blockCode == 6 ? 1 : blockCode == 7 ? 2 : 0;
-    const auto extraRateBytes = rateCode == 12 ? 1 : rateCode == 13 || rateCode == 14 ? 2 : 0;
-    if (tailEnd - at < extraBlockBytes + extraRateBytes + 1)
-        return -1;
-    if (extraBlockBytes > 0)
-        blockSize = 1 + (extraBlockBytes == 1 ? at[0] : (at[0] << 8 | at[1]));
-    at += extraBlockBytes + extraRateBytes;
-
-    if (crc8 (frame, static_cast<size_t> (at - frame)) != *at || crc16 (frame, static_cast<size_t> (available)) != 0)
-        return -1;
-
-    const bool variable = (frame[1] & 1) != 0;
-    return (variable ? number : number * fixedBlockSize) + blockSize;
+    return header->firstSample + header->blockSize;
 }
 
 /** Whether the FLAC file's last frame ends the file and ends its stream where STREAMINFO

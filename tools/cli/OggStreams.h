@@ -13,4 +13,23 @@ namespace tsl::cli
     where the one before it says, so a damaged file is counted as far as it is whole. */
 int oggStreamsBegun (juce::InputStream& stream);
 
+/** What walking every page of an Ogg file's first stream found. Each page carries a checksum
+    and a sequence number: the decoder drops a page that fails its checksum, and a gap in the
+    numbers is pages lost, with their audio either way. */
+struct OggDamage
+{
+    int pages = 0;
+    int failedPages = 0;
+    int missingPages = 0;
+    /** The granule position (the stream's sample count) of the last whole page before the first damage, or -1. */
+    juce::int64 firstDamagedSample = -1;
+    /** The rate the Vorbis stream's identification header gives, to turn samples into time. */
+    double sampleRate = 0.0;
+
+    bool any() const noexcept { return failedPages > 0 || missingPages > 0; }
+};
+
+/** Walks the pages of the Ogg file at file; nothing found for a file that is not Ogg. */
+OggDamage findOggDamage (const juce::File& file);
+
 } // namespace tsl::cli

@@ -2,10 +2,13 @@
 
 #include "tools/cli/AiffSafeStream.h"
 #include "tools/cli/CliError.h"
+#include "tools/cli/FlacFrames.h"
 #include "tools/cli/HeldFrames.h"
 #include "tools/cli/OggStreams.h"
+#include "tools/cli/SongTime.h"
 #include "tools/cli/WavLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -77,6 +80,78 @@ juce::String rateText (double sampleRate)
 }
 } // namespace
 
+namespace
+{
+juce::String countOf (int count, const char* one, const char* many)
+{
+    return count == 1 ? juce::String ("one ") + one : juce::String (count) + " " + many;
+}
+
+/** What is damaged inside a FLAC or Ogg file, from its frames' or pages' checksums and numbers,
+    worded for a notice ("is damaged at 0:41.3: one frame fails its checksum, analysed as
+    silence"); empty for a whole file. Throws CliError where most of the audio is damaged. */
+juce::String damageInside (const juce::File& file, const juce::String& path, const juce::AudioFormatReader& reader)
+{
+    const auto format = reader.getFormatName();
+    juce::StringArray what;
+    juce::int64 firstSample = -1;
+    double sampleRate = reader.sampleRate;
+    int damagedParts = 0, parts = 0;
+    const char* unit = "frames";
+
+    if (format == "FLAC file")
+    {
+        const auto damage = findFlacDamage (file);
+
+        if (! damage.any())
+            return {};
+
+        if (damage.failedFrames > 0)
+            what.add (countOf (damage.failedFrames, "frame fails its checksum", "frames fail their checksums") + ", analysed as silence");
+
+        if (damage.missingSamples > 0)
+            what.add (juce::String (static_cast<double> (damage.missingSamples) / reader.sampleRate, 1) + " s of its frames are missing");
+
+        // Missing frames counted at the size of those around them.
+        const auto missingFrames = damage.frames > 0 ? static_cast<int> (damage.missingSamples * damage.frames / std::max<juce::int64> (damage.samples, 1)) : 0;
+        damagedParts = damage.failedFrames + missingFrames;
+        parts = damage.frames + missingFrames;
+        firstSample = damage.firstDamagedSample;
+    }
+    else if (format.containsIgnoreCase ("Ogg"))
+    {
+        const auto damage = findOggDamage (file);
+
+        if (! damage.any())
+            return {};
+
+        if (damage.failedPages > 0)
+            what.add (countOf (damage.failedPages, "page fails its checksum", "pages fail their checksums"));
+
+        if (damage.missingPages > 0)
+            what.add (countOf (damage.missingPages, "page is missing", "pages are missing"));
+
+        damagedParts = damage.failedPages + damage.missingPages;
+        parts = damage.pages + damage.missingPages;
+        what.set (what.size() - 1, what[what.size() - 1] + (damagedParts == 1 ? ", its audio is lost" : ", their audio is lost"));
+        firstSample = damage.firstDamagedSample;
+        sampleRate = damage.sampleRate > 0.0 ? damage.sampleRate : sampleRate;
+        unit = "pages";
+    }
+    else
+    {
+        return {};
+    }
+
+    if (2 * damagedParts > parts)
+        throw CliError ((path + " is damaged throughout: " + juce::String (damagedParts) + " of its " + juce::String (parts) + " " + unit
+                         + " fail their checksums or are missing").toStdString());
+
+    const auto where = firstSample >= 0 && sampleRate > 0.0 ? " at " + formatSongTime (static_cast<double> (firstSample) / sampleRate) : juce::String();
+    return "is damaged" + where + ": " + what.joinIntoString (" and ");
+}
+} // namespace
+
 Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, const juce::String& name)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
@@ -98,6 +173,16 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
 
     if (stream->failedToOpen())
         throw CliError (("cannot read " + path + ": " + stream->getStatus().getErrorMessage()).toStdString());
+
+    // A file opened as a closed standard input's descriptor is no file to JUCE: its reads give
+    // nothing, and a decoder waiting for its end would wait for ever.
+    {
+        char first[16] {};
+        const auto wanted = static_cast<int> (std::min<juce::int64> (sizeof (first), file.getSize()));
+
+        if (stream->read (first, wanted) != wanted || ! stream->setPosition (0))
+            throw CliError (("cannot read " + path + ": the file gives no bytes").toStdString());
+    }
 
     const auto layout = readWavLayout (*stream);
     const auto fileSize = file.getSize();
@@ -177,6 +262,9 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
                  + ": analysing " + seconds (held);
         reader->lengthInSamples = held;
     }
+
+    if (const auto damage = damageInside (file, path, *reader); damage.isNotEmpty())
+        notice = notice.isEmpty() ? path + " " + damage : notice + "; " + damage;
 
     if (reader->sampleRate < kMinSampleRate || reader->sampleRate > kMaxSampleRate)
         throw CliError ((path + " says its sample rate is " + rateText (reader->sampleRate)

@@ -1,0 +1,236 @@
+#include "tools/cli/FlacFrames.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace tsl::cli
+{
+namespace
+{
+juce::uint8 crc8 (const juce::uint8* data, size_t size) noexcept
+{
+    juce::uint8 crc = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<juce::uint8> ((crc & 0x80) != 0 ? (crc << 1) ^ 0x07 : crc << 1);
+    }
+    return crc;
+}
+
+const std::array<juce::uint16, 256> crc16Table = []
+{
+    std::array<juce::uint16, 256> table {};
+    for (int byte = 0; byte < 256; ++byte)
+    {
+        auto crc = static_cast<juce::uint16> (byte << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<juce::uint16> ((crc & 0x8000) != 0 ? (crc << 1) ^ 0x8005 : crc << 1);
+        table[static_cast<size_t> (byte)] = crc;
+    }
+    return table;
+}();
+
+juce::uint16 crc16Step (juce::uint16 crc, juce::uint8 byte) noexcept
+{
+    return static_cast<juce::uint16> ((crc << 8) ^ crc16Table[static_cast<size_t> ((crc >> 8) ^ byte)]);
+}
+
+bool mayStartFrame (const juce::uint8* at, bool variable) noexcept
+{
+    return at[0] == 0xff && at[1] == (variable ? 0xf9 : 0xf8);
+}
+} // namespace
+
+juce::uint16 flacCrc16 (const juce::uint8* data, size_t size, juce::uint16 crc) noexcept
+{
+    for (size_t i = 0; i < size; ++i)
+        crc = crc16Step (crc, data[i]);
+    return crc;
+}
+
+std::optional<FlacFrameHeader> readFlacFrameHeader (const juce::uint8* frame, const juce::uint8* end, int fixedBlockSize)
+{
+    const auto available = end - frame;
+    if (available < 6 || frame[0] != 0xff || (frame[1] & 0xfe) != 0xf8 || (frame[3] & 1) != 0)
+        return {};
+
+    const auto blockCode = frame[2] >> 4, rateCode = frame[2] & 15, channelCode = frame[3] >> 4;
+    if (blockCode == 0 || rateCode == 15 || channelCode > 10)
+        return {};
+
+    // The frame's (fixed block size) or first sample's (variable) number, UTF-8 coded.
+    auto at = frame + 4;
+    juce::int64 number = *at;
+    int leadingOnes = 0;
+    for (int mask = 0x80; (number & mask) != 0 && mask > 1; mask >>= 1)
+        ++leadingOnes;
+    const auto more = leadingOnes == 0 ? 0 : leadingOnes - 1;
+    if (leadingOnes == 1 || available < 6 + more)
+        return {};
+    number &= 0x7f >> leadingOnes;
+    for (int i = 0; i < more; ++i)
+    {
+        const auto next = *++at;
+        if ((next & 0xc0) != 0x80)
+            return {};
+        number = (number << 6) | (next & 0x3f);
+    }
+    ++at;
+
+    int blockSize = blockCode == 1 ? 192 : blockCode <= 5 ? 576 << (blockCode - 2) : blockCode >= 8 ? 256 << (blockCode - 8) : 0;
+    const auto extraBlockBytes = blockCode == 6 ? 1 : blockCode == 7 ? 2 : 0;
+    const auto extraRateBytes = rateCode == 12 ? 1 : rateCode == 13 || rateCode == 14 ? 2 : 0;
+    if (end - at < extraBlockBytes + extraRateBytes + 1)
+        return {};
+    if (extraBlockBytes > 0)
+        blockSize = 1 + (extraBlockBytes == 1 ? at[0] : (at[0] << 8 | at[1]));
+    at += extraBlockBytes + extraRateBytes;
+
+    if (crc8 (frame, static_cast<size_t> (at - frame)) != *at)
+        return {};
+
+    const bool variable = (frame[1] & 1) != 0;
+    return FlacFrameHeader { variable ? number : number * fixedBlockSize, blockSize, static_cast<int> (at + 1 - frame) };
+}
+
+FlacDamage findFlacDamage (const juce::File& file)
+{
+    FlacDamage damage;
+    const juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
+    const auto* data = static_cast<const juce::uint8*> (mapped.getData());
+    const auto size = mapped.getSize();
+
+    if (data == nullptr || size < 8 || std::memcmp (data, "fLaC", 4) != 0)
+        return damage;
+
+    // The metadata blocks, STREAMINFO first.
+    size_t at = 4;
+    int fixedBlockSize = 0;
+
+    for (bool last = false; ! last;)
+    {
+        if (at + 4 > size)
+            return damage;
+
+        last = (data[at] & 0x80) != 0;
+        const auto length = static_cast<size_t> (data[at + 1] << 16 | data[at + 2] << 8 | data[at + 3]);
+
+        if ((data[at] & 0x7f) == 0 && length >= 34 && at + 8 <= size)
+            fixedBlockSize = data[at + 4] << 8 | data[at + 5];
+
+        at += 4 + length;
+    }
+
+    // An ID3v1 tag may end the file.
+    auto end = size;
+    if (end >= at + 128 && std::memcmp (data + end - 128, "TAG", 3) == 0)
+        end -= 128;
+
+    const auto* const stop = data + end;
+    juce::int64 expected = 0;
+    bool variable = at + 2 <= end && data[at + 1] == 0xf9;
+
+    const auto damagedAt = [&damage] (juce::int64 sample)
+    {
+        if (damage.firstDamagedSample < 0)
+            damage.firstDamagedSample = sample;
+    };
+
+    while (at + 2 <= end)
+    {
+        const auto* frame = data + at;
+        const auto header = readFlacFrameHeader (frame, stop, fixedBlockSize);
+
+        if (! header)
+        {
+            // Not a frame where the last one ended: what lies before the next one is lost.
+            auto next = frame + 1;
+            while (next + 2 <= stop && ! (mayStartFrame (next, variable) && readFlacFrameHeader (next, stop, fixedBlockSize)))
+                ++next;
+
+            if (next + 2 > stop)
+                break;
+
+            at = static_cast<size_t> (next - data);
+            continue;
+        }
+
+        if (header->firstSample > expected)
+        {
+            damagedAt (expected);
+            damage.missingSamples += header->firstSample - expected;
+        }
+
+        // The frame ends where its checksum holds; a frame that fails it ends where the next frame
+        // in order begins (or any later frame, once nothing else is found).
+        const auto next = header->firstSample + header->blockSize;
+        // No frame is longer than its samples stored verbatim: 8 channels of up to 33 bits.
+        const auto* const limit = frame + std::min<juce::int64> (stop - frame, 64 + static_cast<juce::int64> (header->blockSize) * 33);
+        const auto* frameEnd = limit;
+        bool whole = false;
+        const juce::uint8* anyFollowing = nullptr;
+        juce::uint16 crc = flacCrc16 (frame, static_cast<size_t> (header->bytes));
+
+        for (auto* p = frame + header->bytes; p < limit; ++p)
+        {
+            if (p + 2 <= stop && mayStartFrame (p, variable))
+            {
+                // Where the checksum holds a frame follows, even one whose own header is damaged.
+                if (crc == 0)
+                {
+                    frameEnd = p;
+                    whole = true;
+                    break;
+                }
+
+                if (const auto following = readFlacFrameHeader (p, stop, fixedBlockSize); following && following->firstSample > header->firstSample)
+                {
+                    if (following->firstSample == next)
+                    {
+                        frameEnd = p;
+                        break;
+                    }
+
+                    if (anyFollowing == nullptr)
+                        anyFollowing = p;
+                }
+            }
+
+            crc = crc16Step (crc, *p);
+        }
+
+        if (frameEnd == limit)
+        {
+            // A last frame that fails is the file cut short or damaged at its end, which the
+            // count of what the file holds already finds.
+            whole = limit == stop;
+
+            if (crc != 0 && anyFollowing != nullptr)
+            {
+                frameEnd = anyFollowing;
+                whole = false;
+            }
+        }
+
+        ++damage.frames;
+        damage.samples += header->blockSize;
+
+        if (! whole)
+        {
+            damagedAt (header->firstSample);
+            ++damage.failedFrames;
+            damage.failedSamples += header->blockSize;
+        }
+
+        expected = next;
+        variable = (frame[1] & 1) != 0;
+        at = static_cast<size_t> (frameEnd - data);
+    }
+
+    return damage;
+}
+
+} // namespace tsl::cli
