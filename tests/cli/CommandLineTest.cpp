@@ -12,6 +12,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -498,6 +499,43 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         aiff.replaceWithData (data.getData(), data.getSize());
     }
 
+    // An AIFF at 0.5 Hz: the COMM chunk's 80-bit rate, 16 bytes after the chunk's id.
+    {
+        const auto aiff = folder.getChildFile (writeStem ("slow.aif", kickThump, 0.5));
+        juce::MemoryBlock data;
+        aiff.loadFileAsData (data);
+        const auto* d = static_cast<const char*> (data.getData());
+        const auto comm = std::search (d, d + data.getSize(), "COMM", "COMM" + 4) - d;
+        const unsigned char half[] = { 0x3f, 0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0 };
+        data.copyFrom (half, static_cast<int> (comm) + 16, 10);
+        aiff.replaceWithData (data.getData(), data.getSize());
+    }
+
+    // An RF64 file whose ds64 chunk says the file holds nothing past its RIFF header.
+    {
+        juce::MemoryOutputStream bytes;
+        bytes.write ("RF64", 4);
+        bytes.writeInt (-1);
+        bytes.write ("WAVEds64", 8);
+        bytes.writeInt (28);
+        bytes.writeInt64 (0);  // the RIFF size
+        bytes.writeInt64 (8);  // the data size
+        bytes.writeInt64 (2);  // the frames
+        bytes.writeInt (0);
+        bytes.write ("fmt ", 4);
+        bytes.writeInt (16);
+        bytes.writeShort (1);
+        bytes.writeShort (2);
+        bytes.writeInt (44100);
+        bytes.writeInt (176400);
+        bytes.writeShort (4);
+        bytes.writeShort (16);
+        bytes.write ("data", 4);
+        bytes.writeInt (-1);
+        bytes.writeInt64 (0x1234567812345678);
+        folder.getChildFile ("rf64.wav").replaceWithData (bytes.getData(), bytes.getDataSize());
+    }
+
     struct Case
     {
         const char* what;
@@ -507,6 +545,8 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
 
     const Case cases[] = {
         { "missing file", { kick, "absent.wav" }, "absent.wav: no such file" },
+        { "an AIFF at 0.5 Hz", { kick, "slow.aif" }, "slow.aif says its sample rate is 0.50 Hz: this program reads stems from 8 kHz to 768 kHz" },
+        { "an RF64 file of no size", { kick, "rf64.wav" }, "rf64.wav is an RF64 file whose ds64 chunk says it is 8 bytes long, less than the 80 before its audio: its header is damaged" },
         { "empty file", { kick, "empty.wav" }, "empty.wav is empty" },
         { "not audio", { kick, "notes.wav" }, "notes.wav is not an audio file" },
         { "no samples", { kick, "silent.wav" }, "silent.wav holds no audio" },
@@ -1218,6 +1258,81 @@ TEST_F (CommandLine, StemsCutShortAreNamedInEveryFormat)
         EXPECT_EQ (result.exitCode, 0) << whole.getFileName() << ": " << result.err;
         EXPECT_FALSE (result.err.contains ("claims")) << whole.getFileName() << ": " << result.err;
     }
+}
+
+// JUCE's reader takes a LIST chunk's 'adtl' label shorter than its identifier as one that runs to
+// the end of the file, and reads it all into memory; the metadata is passed over instead.
+TEST_F (CommandLine, ADamagedLabelChunkTakesNoMemoryOfItsOwn)
+{
+    // A second of audio, the label, then 64 MB of padding for it to take in.
+    const auto song = [this] (const juce::String& name, bool damagedLabel)
+    {
+        constexpr int frames = 44100, padding = 64 << 20;
+        const auto file = folder.getChildFile (name);
+        {
+            juce::FileOutputStream bytes (file);
+            bytes.write ("RIFF", 4);
+            bytes.writeInt (4 + 24 + 8 + frames * 4 + (damagedLabel ? 20 : 0) + 8 + padding);
+            bytes.write ("WAVEfmt ", 8);
+            bytes.writeInt (16);
+            bytes.writeShort (1);
+            bytes.writeShort (2);
+            bytes.writeInt (44100);
+            bytes.writeInt (176400);
+            bytes.writeShort (4);
+            bytes.writeShort (16);
+            bytes.write ("data", 4);
+            bytes.writeInt (frames * 4);
+            for (int i = 0; i < frames; ++i)
+                bytes.writeInt (juce::roundToInt (8000.0 * std::sin (0.05 * i)) * 0x10001);
+
+            if (damagedLabel)
+            {
+                bytes.write ("LIST", 4);
+                bytes.writeInt (12);
+                bytes.write ("adtllabl", 8);
+                bytes.writeInt (0);
+            }
+
+            bytes.write ("JUNK", 4);
+            bytes.writeInt (padding);
+            bytes.writeRepeatedByte (0, padding);
+        }
+        return name.toStdString();
+    };
+
+    // The most memory the program held, in kilobytes, reading stem (at least what this test's
+    // own process held when it started it: a child's count begins with its parent's).
+    const auto peakKilobytes = [this] (const std::string& stem)
+    {
+        const std::string program = TESSALOOM_CLI_PATH;
+        std::vector<char*> argv { const_cast<char*> (program.c_str()), const_cast<char*> (stem.c_str()), nullptr };
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        const auto here = juce::File::getCurrentWorkingDirectory();
+        folder.setAsCurrentWorkingDirectory();
+        pid_t child = 0;
+        const auto spawned = posix_spawn (&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+        here.setAsCurrentWorkingDirectory();
+        posix_spawn_file_actions_destroy (&actions);
+        EXPECT_EQ (spawned, 0);
+
+        int status = 0;
+        rusage usage {};
+        EXPECT_EQ (wait4 (child, &status, 0, &usage), child);
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << stem;
+        return static_cast<long> (usage.ru_maxrss);
+    };
+
+    const auto clean = peakKilobytes (song ("Clean.wav", false));
+    const auto labelled = peakKilobytes (song ("Labelled.wav", true));
+    EXPECT_LT (labelled, clean + 16 * 1024) << "kB, against " << clean << " kB without the label";
+
+    const auto result = run ({ "Labelled.wav" });
+    EXPECT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_TRUE (result.out.startsWith ("Tessaloom analysis of 1 stem, 1.0 s at 44100 Hz")) << result.out;
 }
 
 // Damage inside a FLAC or Ogg stem, found from its frames' and pages' checksums and numbers, is

@@ -4,11 +4,31 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 
 namespace tsl::cli
 {
+namespace
+{
+/** An IEEE 754 80-bit extended float, big-endian, as AIFF stores its sample rate. */
+double extendedToDouble (const juce::uint8* bytes) noexcept
+{
+    const int exponent = ((bytes[0] & 0x7f) << 8) | bytes[1];
+    juce::uint64 mantissa = 0;
 
-AiffSafeStream::AiffSafeStream (const juce::File& file) : source (file)
+    for (int i = 2; i < 10; ++i)
+        mantissa = (mantissa << 8) | bytes[i];
+
+    if (exponent == 0x7fff)
+        return std::numeric_limits<double>::infinity();
+
+    const auto magnitude = std::ldexp (static_cast<double> (mantissa), exponent - 16383 - 63);
+    return (bytes[0] & 0x80) != 0 ? -magnitude : magnitude;
+}
+} // namespace
+
+AiffSafeStream::AiffSafeStream (const juce::File& file) : ChunkHidingStream (file)
 {
     if (source.failedToOpen())
         return;
@@ -27,7 +47,18 @@ AiffSafeStream::AiffSafeStream (const juce::File& file) : source (file)
         const auto length = static_cast<juce::int64> (static_cast<juce::uint32> (source.readIntBigEndian()));
 
         if (std::equal (id, id + 4, "cate"))
-            hiddenChunks.push_back (at);
+            hideChunkAt (at);
+
+        // COMM: channels (2), frames (4), sample size (2), then the rate as an 80-bit float.
+        if (std::equal (id, id + 4, "COMM") && length >= 18 && damageText.isEmpty())
+        {
+            juce::uint8 rate[10] {};
+            source.setPosition (at + 16);
+
+            if (source.read (rate, 10) == 10)
+                if (const auto hz = extendedToDouble (rate); ! (hz >= kMinSampleRate && hz <= kMaxSampleRate))
+                    damageText = "says its sample rate is " + sampleRateText (hz) + ": this program reads stems from 8 kHz to 768 kHz";
+        }
 
         // Only the audio may claim more than the file holds (cut short).
         if (! std::equal (id, id + 4, "SSND") && damageText.isEmpty() && at + 8 + length - size > kMaxChunkOverrun)
@@ -45,19 +76,6 @@ AiffSafeStream::AiffSafeStream (const juce::File& file) : source (file)
     }
 
     source.setPosition (0);
-}
-
-int AiffSafeStream::read (void* destination, int maxBytes)
-{
-    const auto start = source.getPosition();
-    const auto got = source.read (destination, maxBytes);
-    auto* bytes = static_cast<char*> (destination);
-
-    for (const auto chunk : hiddenChunks)
-        for (juce::int64 i = std::max (chunk, start); i < std::min<juce::int64> (chunk + 4, start + got); ++i)
-            bytes[i - start] = "skip"[i - chunk];
-
-    return got;
 }
 
 bool AiffSafeStream::isAiff (const juce::File& file)

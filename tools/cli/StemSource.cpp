@@ -1,6 +1,7 @@
 #include "tools/cli/StemSource.h"
 
 #include "tools/cli/AiffSafeStream.h"
+#include "tools/cli/ChunkHidingStream.h"
 #include "tools/cli/CliError.h"
 #include "tools/cli/FlacFrames.h"
 #include "tools/cli/HeldFrames.h"
@@ -65,20 +66,6 @@ void BufferStemSource::readNext (juce::AudioBuffer<float>& destination, int numS
 
     position += available;
 }
-
-namespace
-{
-constexpr double kMinSampleRate = 8000.0, kMaxSampleRate = 768000.0;
-
-juce::String rateText (double sampleRate)
-{
-    // Whole rates as plain digits, however large a damaged header makes them.
-    if (sampleRate == std::floor (sampleRate) && std::abs (sampleRate) < 1e15)
-        return juce::String (static_cast<juce::int64> (sampleRate)) + " Hz";
-
-    return juce::String (sampleRate, 2) + " Hz";
-}
-} // namespace
 
 namespace
 {
@@ -211,7 +198,20 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
                              "this program reads one stream a file").toStdString());
 
         stream->setPosition (0);
-        reader.reset (formats.createReaderFor (std::move (stream)));
+
+        if (layout.listChunks.empty())
+        {
+            reader.reset (formats.createReaderFor (std::move (stream)));
+        }
+        else
+        {
+            auto hiding = std::make_unique<ChunkHidingStream> (file);
+
+            for (const auto at : layout.listChunks)
+                hiding->hideChunkAt (at);
+
+            reader.reset (formats.createReaderFor (std::move (hiding)));
+        }
     }
 
     if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0)
@@ -267,7 +267,7 @@ Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, 
         notice = notice.isEmpty() ? path + " " + damage : notice + "; " + damage;
 
     if (reader->sampleRate < kMinSampleRate || reader->sampleRate > kMaxSampleRate)
-        throw CliError ((path + " says its sample rate is " + rateText (reader->sampleRate)
+        throw CliError ((path + " says its sample rate is " + sampleRateText (reader->sampleRate)
                          + ": this program reads stems from 8 kHz to 768 kHz").toStdString());
 
     if (reader->lengthInSamples <= 0)
@@ -289,7 +289,7 @@ void checkSampleRates (const std::vector<Stem>& stems)
     for (const auto& stem : stems)
         if (stem.sampleRate != stems.front().sampleRate)
             throw CliError (("stems at different sample rates: " + stems.front().path + " is "
-                             + rateText (stems.front().sampleRate) + ", " + stem.path + " is " + rateText (stem.sampleRate))
+                             + sampleRateText (stems.front().sampleRate) + ", " + stem.path + " is " + sampleRateText (stem.sampleRate))
                                 .toStdString());
 }
 

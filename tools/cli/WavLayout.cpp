@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -57,9 +58,12 @@ WavLayout readWavLayout (juce::InputStream& stream)
             layout.overrunChunkBytes = size;
         }
 
+        if (std::equal (id, id + 4, "LIST"))
+            layout.listChunks.push_back (stream.getPosition() - 8);
+
         if (std::equal (id, id + 4, "ds64"))
         {
-            stream.readInt64();  // RIFF size
+            layout.rf64RiffBytes = rf64 ? stream.readInt64() : -1;
             ds64DataBytes = stream.readInt64();
         }
         else if (std::equal (id, id + 4, "fmt "))
@@ -160,6 +164,14 @@ std::unique_ptr<juce::AudioFormatReader> makeFloat64WavReader (std::unique_ptr<j
     return std::make_unique<Float64WavReader> (std::move (stream), layout, frames);
 }
 
+juce::String sampleRateText (double sampleRate)
+{
+    if (sampleRate == std::floor (sampleRate) && std::abs (sampleRate) < 1e15)
+        return juce::String (static_cast<juce::int64> (sampleRate)) + " Hz";
+
+    return (std::abs (sampleRate) < 1e15 ? juce::String (sampleRate, 2) : juce::String (sampleRate)) + " Hz";
+}
+
 juce::String unsupportedWavLayout (const WavLayout& layout, juce::int64 fileSize)
 {
     // JUCE's reader would allocate what such a chunk claims and walk it entry by entry.
@@ -170,6 +182,10 @@ juce::String unsupportedWavLayout (const WavLayout& layout, juce::int64 fileSize
     if (! layout.isWave || layout.dataOffset < 0)
         return {};
 
+    if (layout.rf64RiffBytes >= 0 && 8 + layout.rf64RiffBytes < layout.dataOffset)
+        return "is an RF64 file whose ds64 chunk says it is " + juce::String (8 + layout.rf64RiffBytes) + " bytes long, less than the "
+             + juce::String (layout.dataOffset) + " before its audio: its header is damaged";
+
     if (layout.formatAfterData)
         return "has its format chunk after its audio, where this program cannot read it: its chunks are out of order";
 
@@ -177,8 +193,8 @@ juce::String unsupportedWavLayout (const WavLayout& layout, juce::int64 fileSize
         return "has a format chunk of " + juce::String (layout.formatBytes) + " bytes, too short to give its sample size: its header is damaged";
 
     // JUCE's reader refuses a rate of 0, and says nothing of why.
-    if (layout.sampleRate < 8000.0 || layout.sampleRate > 768000.0)
-        return "says its sample rate is " + juce::String (static_cast<juce::int64> (layout.sampleRate)) + " Hz: this program reads stems from 8 kHz to 768 kHz";
+    if (layout.sampleRate < kMinSampleRate || layout.sampleRate > kMaxSampleRate)
+        return "says its sample rate is " + sampleRateText (layout.sampleRate) + ": this program reads stems from 8 kHz to 768 kHz";
 
     if (layout.channels == 0 || layout.channels > kMaxStemChannels)
         return "claims " + juce::String (layout.channels) + " channels: its header is damaged (a stem has 1 to "

@@ -2,6 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <vector>
+
 namespace tsl::cli
 {
 
@@ -21,10 +23,14 @@ struct WavLayout
     bool formatAfterData = false; // JUCE's reader needs the format before the audio
     juce::int64 dataOffset = -1;
     juce::int64 dataBytes = 0;  // as the header says: may exceed the file, or be 0xFFFFFFFF for a streamed recording
+    juce::int64 rf64RiffBytes = -1; // an RF64 file's size (less 8) as its ds64 chunk says; JUCE's reader reads no chunk past it
     /** The first chunk besides the audio that claims far more than the file holds: its id (the
         printable part) and its claim; a claim of 0: none does. */
     juce::String overrunChunk;
     juce::int64 overrunChunkBytes = 0;
+    /** Where each LIST chunk's id begins: metadata, whose 'adtl' labels JUCE's reader would read
+        to the end of the file when one is shorter than its identifier. */
+    std::vector<juce::int64> listChunks;
 
     int frameBytes() const noexcept { return channels * (bitsPerSample / 8); }
 
@@ -45,6 +51,12 @@ std::unique_ptr<juce::AudioFormatReader> makeFloat64WavReader (std::unique_ptr<j
 /** How far past the file's end a chunk other than the audio may claim to reach (a file cut in
     its trailing metadata) before it counts as damage. */
 inline constexpr juce::int64 kMaxChunkOverrun = 1 << 16;
+
+/** The sample rates a stem may have. */
+inline constexpr double kMinSampleRate = 8000.0, kMaxSampleRate = 768000.0;
+
+/** A rate as a header gives it: whole rates as plain digits, however large a damaged header makes them. */
+juce::String sampleRateText (double sampleRate);
 
 /** More channels than any stem has; a header that claims more is damaged. */
 inline constexpr int kMaxStemChannels = 64;
