@@ -12,6 +12,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1258,6 +1259,98 @@ TEST_F (CommandLine, StemsCutShortAreNamedInEveryFormat)
         EXPECT_EQ (result.exitCode, 0) << whole.getFileName() << ": " << result.err;
         EXPECT_FALSE (result.err.contains ("claims")) << whole.getFileName() << ": " << result.err;
     }
+}
+
+// Paths the system refuses are named for what is wrong with them, not as files that are missing.
+TEST_F (CommandLine, PathsTheSystemRefusesAreNamedForWhatIsWrong)
+{
+    const auto kick = writeStem ("Kick.wav", kickThump, 0.5);
+    ASSERT_TRUE (folder.getChildFile ("locked").createDirectory());
+    writeStem ("locked/Bass.wav", bassLine, 0.5);
+    ASSERT_TRUE (folder.getChildFile ("sealed").createDirectory());
+    ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0777), 0);
+    ASSERT_EQ (chmod (folder.getChildFile ("locked").getFullPathName().toRawUTF8(), 0), 0);
+    ASSERT_EQ (chmod (folder.getChildFile ("sealed").getFullPathName().toRawUTF8(), 0555), 0);
+
+    // Run as a user whom the permissions bind: root passes every one of them.
+    const auto runUnprivileged = [this] (const std::vector<std::string>& arguments)
+    {
+        const auto out = folder.getChildFile ("stdout.txt"), err = folder.getChildFile ("stderr.txt");
+        const std::string program = TESSALOOM_CLI_PATH, where = folder.getFullPathName().toStdString();
+        const std::string outPath = out.getFullPathName().toStdString(), errPath = err.getFullPathName().toStdString();
+        std::vector<char*> argv { const_cast<char*> (program.c_str()) };
+        for (const auto& argument : arguments)
+            argv.push_back (const_cast<char*> (argument.c_str()));
+        argv.push_back (nullptr);
+
+        const auto child = fork();
+
+        if (child == 0)
+        {
+            if (geteuid() == 0 && (setgroups (0, nullptr) != 0 || setgid (65534) != 0 || setuid (65534) != 0))
+                _exit (120);
+
+            if (chdir (where.c_str()) != 0 || ! freopen (outPath.c_str(), "w", stdout) || ! freopen (errPath.c_str(), "w", stderr))
+                _exit (121);
+
+            execv (program.c_str(), argv.data());
+            _exit (122);
+        }
+
+        int status = 0;
+        EXPECT_EQ (waitpid (child, &status, 0), child);
+        Outcome outcome;
+        outcome.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        outcome.out = out.loadFileAsString();
+        outcome.err = err.loadFileAsString();
+        return outcome;
+    };
+
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* says;
+    } cases[] = {
+        { { kick.toStdString(), "locked/Bass.wav" }, "cannot open locked/Bass.wav: permission denied: a folder on its way cannot be entered" },
+        { { kick.toStdString(), "Kick.wav/Bass.wav" }, "cannot open Kick.wav/Bass.wav: a part of its path is not a folder" },
+        // The output is refused before any stem is read (this one could not be).
+        { { "locked/Bass.wav", "--json", "sealed/report.json" }, "cannot write sealed/report.json: the folder " },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = runUnprivileged (c.arguments);
+        EXPECT_EQ (result.exitCode, 2) << c.says << ": " << result.err;
+        EXPECT_TRUE (result.err.startsWith (juce::String ("tessaloom: ") + c.says)) << result.err;
+        EXPECT_EQ (result.err.indexOfChar ('\n'), result.err.length() - 1) << result.err;
+    }
+
+    EXPECT_FALSE (folder.getChildFile ("sealed/report.json").exists());
+    chmod (folder.getChildFile ("locked").getFullPathName().toRawUTF8(), 0700);
+
+    // A working folder deeper than the system's path limit, made and removed a step at a time
+    // (its full path is too long to name).
+    const std::string step (250, 'd');
+    const auto here = juce::File::getCurrentWorkingDirectory();
+    ASSERT_EQ (chdir (folder.getFullPathName().toRawUTF8()), 0);
+    int depth = 0;
+    for (; depth < 18 && mkdir (step.c_str(), 0700) == 0 && chdir (step.c_str()) == 0; ++depth)
+    {
+    }
+    ASSERT_EQ (depth, 18);
+
+    const auto errors = folder.getChildFile ("deep.txt");
+    const auto status = std::system ((quoted (TESSALOOM_CLI_PATH) + " Kick.wav --json report.json 2> " + quoted (errors.getFullPathName())).toRawUTF8());
+
+    for (; depth > 0; --depth)
+        if (chdir ("..") != 0 || rmdir (step.c_str()) != 0)
+            break;
+
+    here.setAsCurrentWorkingDirectory();
+    EXPECT_EQ (depth, 0);
+    EXPECT_EQ (WEXITSTATUS (status), 2);
+    EXPECT_EQ (errors.loadFileAsString(),
+               "tessaloom: cannot write report.json: the working folder's path is longer than this system allows; run tessaloom from a folder with a shorter path\n");
 }
 
 // JUCE's reader takes a LIST chunk's 'adtl' label shorter than its identifier as one that runs to

@@ -9,6 +9,7 @@
 #include "tools/cli/SongTime.h"
 #include "tools/cli/TextReport.h"
 #include "tools/cli/TimelinePicture.h"
+#include "tools/cli/WorkingFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -124,7 +125,7 @@ std::optional<OutputTarget> outputFor (const juce::String& option, const juce::S
 
     if (! target.toStandardOutput)
         for (const auto& stem : options.stems)
-            if (isSameFile (target.file, juce::File::getCurrentWorkingDirectory().getChildFile (stem.path)))
+            if (isSameFile (target.file, fileInWorkingFolder (stem.path, "open")))
                 throw CliError ((option + " " + path + " is one of the stems: it would be overwritten").toStdString());
 
     return target;
@@ -133,11 +134,9 @@ std::optional<OutputTarget> outputFor (const juce::String& option, const juce::S
 /** The same file twice would be two tracks that mask each other completely. */
 void checkStemsAreDistinct (const CliOptions& options)
 {
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-
     for (size_t i = 0; i < options.stems.size(); ++i)
         for (size_t j = i + 1; j < options.stems.size(); ++j)
-            if (isSameFile (cwd.getChildFile (options.stems[i].path), cwd.getChildFile (options.stems[j].path)))
+            if (isSameFile (fileInWorkingFolder (options.stems[i].path, "open"), fileInWorkingFolder (options.stems[j].path, "open")))
                 throw CliError (("stems " + juce::String (static_cast<int> (i + 1)) + " and " + juce::String (static_cast<int> (j + 1))
                                  + " are the same file, " + options.stems[j].path + ": give each stem once").toStdString());
 }

@@ -4,6 +4,7 @@
 #include "tools/png/WholeFile.h"
 
 #include "tools/cli/CliError.h"
+#include "tools/cli/WorkingFolder.h"
 
 #include <csignal>
 #include <cstring>
@@ -114,7 +115,7 @@ OutputTarget resolveOutput (const juce::String& option, const juce::String& path
     if (path.endsWithChar ('/') || (juce::File::getSeparatorChar() == '\\' && path.endsWithChar ('\\')))
         refuse (option + " " + path + " ends with a separator: name a file");
 
-    auto where = pathOf (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+    auto where = pathOf (fileInWorkingFolder (path, "write"));
     std::error_code error;
 
     // A link is written through: its target is replaced (or made, where it is not there yet), the

@@ -8,6 +8,7 @@
 #include "tools/cli/OggStreams.h"
 #include "tools/cli/SongTime.h"
 #include "tools/cli/WavLayout.h"
+#include "tools/cli/WorkingFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,13 +142,13 @@ juce::String damageInside (const juce::File& file, const juce::String& path, con
 
 Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, const juce::String& name)
 {
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    const auto file = fileInWorkingFolder (path, "open");
 
     if (file.isDirectory())
         throw CliError ((path + " is a directory, not an audio file").toStdString());
 
     if (! file.existsAsFile())
-        throw CliError (("cannot open " + path + ": no such file").toStdString());
+        throw CliError (("cannot open " + path + ": " + whyNotOpened (file)).toStdString());
 
     // A pipe such as <(...) or a device has no length to read the audio's from.
     if (std::error_code error; ! std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error))
