@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -971,24 +973,55 @@ TEST_F (CommandLine, AFailedWriteToStandardOutputExitsOne)
     EXPECT_EQ (WEXITSTATUS (errorStatus), 1);
 }
 
-// A disk that fills up while the files are written (a file-size limit here, which a disk that is
-// full ends the same way): nothing replaces the files that were there, and the run fails.
+// A disk that fills up while the files are written: nothing replaces the files that were there,
+// and the run fails. Shown with a file-size limit (which a full disk ends the same way) and, where
+// the test may mount one, with a filesystem of 64 kB.
 TEST_F (CommandLine, AFullDiskLeavesEveryOutputAsItWasAndFails)
 {
     const auto kick = writeStem ("Kick.wav", kickThump, 0.5);
-    ASSERT_TRUE (folder.getChildFile ("report.json").replaceWithText ("OLD"));
-    ASSERT_TRUE (folder.getChildFile ("shot.png").replaceWithText ("OLD"));
-    const auto command = "cd " + quoted (folder.getFullPathName()) + " && (trap '' XFSZ; ulimit -f 16; " + quoted (TESSALOOM_CLI_PATH) + " "
-                         + quoted (kick) + " --json report.json --png shot.png) > stdout.txt 2> stderr.txt";
-    const auto status = std::system (command.toRawUTF8());
-    ASSERT_TRUE (WIFEXITED (status));
-    EXPECT_EQ (WEXITSTATUS (status), 2);
-    EXPECT_TRUE (folder.getChildFile ("stderr.txt").loadFileAsString().contains ("is full or cannot be written to"))
-        << folder.getChildFile ("stderr.txt").loadFileAsString();
-    EXPECT_EQ (folder.getChildFile ("report.json").loadFileAsString(), "OLD");
-    EXPECT_EQ (folder.getChildFile ("shot.png").loadFileAsString(), "OLD");
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"), 5) << "nothing left beside them";
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "no temporary file left";
+    const auto small = folder.getChildFile ("small");
+    ASSERT_TRUE (small.createDirectory());
+    const bool mounted = geteuid() == 0 && mount ("tessaloom-test", small.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=64k") == 0;
+
+    struct Disk
+    {
+        const char* what;
+        juce::File folder;
+        juce::String limit;
+    };
+    std::vector<Disk> disks { { "a file-size limit", folder, "trap '' XFSZ; ulimit -f 16; " } };
+    if (mounted)
+    {
+        disks.push_back ({ "a full filesystem", small, {} });
+    }
+    else
+    {
+        std::cout << "[ NOTE     ] no filesystem of 64 kB could be mounted: shown with the file-size limit only\n";
+    }
+
+    for (const auto& disk : disks)
+    {
+        ASSERT_TRUE (disk.folder.getChildFile ("report.json").replaceWithText ("OLD")) << disk.what;
+        ASSERT_TRUE (disk.folder.getChildFile ("shot.png").replaceWithText ("OLD")) << disk.what;
+        ASSERT_TRUE (folder.getChildFile ("stdout.txt").replaceWithText ({}) && folder.getChildFile ("stderr.txt").replaceWithText ({}));
+        const auto files = disk.folder.getNumberOfChildFiles (juce::File::findFiles, "*");
+        const auto command = "cd " + quoted (disk.folder.getFullPathName()) + " && (" + disk.limit + quoted (TESSALOOM_CLI_PATH) + " "
+                             + quoted (folder.getChildFile (kick).getFullPathName()) + " --json report.json --png shot.png) > "
+                             + quoted (folder.getChildFile ("stdout.txt").getFullPathName()) + " 2> " + quoted (folder.getChildFile ("stderr.txt").getFullPathName());
+        const auto status = std::system (command.toRawUTF8());
+        ASSERT_TRUE (WIFEXITED (status)) << disk.what;
+        EXPECT_EQ (WEXITSTATUS (status), 2) << disk.what;
+        EXPECT_TRUE (folder.getChildFile ("stderr.txt").loadFileAsString().contains ("is full or cannot be written to"))
+            << disk.what << ": " << folder.getChildFile ("stderr.txt").loadFileAsString();
+        EXPECT_EQ (disk.folder.getChildFile ("report.json").loadFileAsString(), "OLD") << disk.what;
+        EXPECT_EQ (disk.folder.getChildFile ("shot.png").loadFileAsString(), "OLD") << disk.what;
+        EXPECT_EQ (disk.folder.getNumberOfChildFiles (juce::File::findFiles, "*"), files) << disk.what << ": nothing left beside them, not even a hidden temporary";
+    }
+
+    if (mounted)
+    {
+        EXPECT_EQ (umount (small.getFullPathName().toRawUTF8()), 0);
+    }
 }
 
 // Ended by a signal while its files are being made: the temporaries beside the targets go with
@@ -1590,21 +1623,63 @@ TEST_F (CommandLine, AnAiffWithADamagedCategoryChunkIsRefusedCleanly)
     EXPECT_TRUE (result.err.contains ("damaged-category.aif is damaged: its \"cate\" chunk claims 1291845632 bytes")) << result.err;
 }
 
-// On Linux a file name is bytes: a stem whose name is not valid UTF-8 (Latin-1
-// here) is still read, and reported under a readable name.
-TEST_F (CommandLine, AStemWhoseNameIsNotUtf8IsStillRead)
+// On Linux a file name is bytes: a stem or an output whose name is not valid UTF-8 (Latin-1
+// here) is read or written under exactly those bytes, and shown with them escaped.
+TEST_F (CommandLine, NamesThatAreNotUtf8AreReadAndWrittenAsGiven)
 {
     writeStem ("Kick.wav", kickThump, 0.5);
-    const std::string latin1 = "Caf\xe9.wav";
-    ASSERT_TRUE (folder.getChildFile ("Kick.wav").copyFileTo (juce::File (folder.getFullPathName().toStdString() + "/" + "Kick2.wav")));
-    ASSERT_EQ (std::rename ((folder.getFullPathName().toStdString() + "/Kick2.wav").c_str(), (folder.getFullPathName().toStdString() + "/" + latin1).c_str()), 0);
+    const auto here = folder.getFullPathName().toStdString() + "/";
+    ASSERT_TRUE (folder.getChildFile ("Kick.wav").copyFileTo (folder.getChildFile ("Kick2.wav")));
+    ASSERT_EQ (std::rename ((here + "Kick2.wav").c_str(), (here + "Caf\xe9.wav").c_str()), 0);
+    ASSERT_EQ (mkdir ((here + "Dossier\xe9").c_str(), 0700), 0);
 
-    const auto command = "cd " + quoted (folder.getFullPathName()).toStdString() + " && " + quoted (TESSALOOM_CLI_PATH).toStdString()
-                         + " Kick.wav '" + latin1 + "' > stdout.txt 2> stderr.txt";
-    const auto status = std::system (command.c_str());
-    ASSERT_TRUE (WIFEXITED (status));
-    EXPECT_EQ (WEXITSTATUS (status), 0) << folder.getChildFile ("stderr.txt").loadFileAsString();
-    const auto out = folder.getChildFile ("stdout.txt").loadFileAsString();
-    EXPECT_TRUE (out.startsWith ("Tessaloom analysis of 2 stems, 0.5 s")) << out;
-    EXPECT_TRUE (out.contains (juce::String::fromUTF8 ("Caf\xef\xbf\xbd"))) << out;
+    const auto runBytes = [&] (const std::string& arguments)
+    {
+        const auto command = "cd " + quoted (folder.getFullPathName()).toStdString() + " && " + quoted (TESSALOOM_CLI_PATH).toStdString() + " "
+                             + arguments + " > stdout.txt 2> stderr.txt";
+        const auto status = std::system (command.c_str());
+        Outcome outcome;
+        outcome.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        outcome.out = folder.getChildFile ("stdout.txt").loadFileAsString();
+        outcome.err = folder.getChildFile ("stderr.txt").loadFileAsString();
+        return outcome;
+    };
+    const auto exists = [&] (const std::string& name) { struct stat status {}; return stat ((here + name).c_str(), &status) == 0; };
+
+    // Read, named after its bytes, before and after "--"; the outputs land under their own bytes.
+    for (const auto* arguments : { "Kick.wav 'Caf\xe9.wav' --json 'R\xe9sum\xe9.json' --png 'Image\xe9.png'", "--json 'R\xe9sum\xe9.json' -- Kick.wav 'Caf\xe9.wav'" })
+    {
+        const auto result = runBytes (arguments);
+        EXPECT_EQ (result.exitCode, 0) << arguments << ": " << result.err;
+        EXPECT_TRUE (result.out.startsWith ("Tessaloom analysis of 2 stems, 0.5 s")) << result.out;
+        EXPECT_TRUE (result.out.contains ("Caf\\xe9")) << result.out;
+        EXPECT_TRUE (exists ("R\xe9sum\xe9.json")) << arguments;
+        EXPECT_FALSE (folder.getChildFile (juce::String::fromUTF8 ("R\xef\xbf\xbdsum\xef\xbf\xbd.json")).exists());
+        std::string report;
+        if (auto* json = std::fopen ((here + "R\xe9sum\xe9.json").c_str(), "rb"))
+        {
+            for (int c; (c = std::fgetc (json)) != EOF;)
+                report += static_cast<char> (c);
+            std::fclose (json);
+        }
+        EXPECT_TRUE (juce::JSON::parse (juce::String::fromUTF8 (report.c_str()))["stems"].size() == 2) << report.substr (0, 200);
+    }
+    EXPECT_TRUE (exists ("Image\xe9.png"));
+
+    const struct
+    {
+        const char* arguments;
+        const char* says;
+    } refused[] = {
+        { "Kick.wav 'Absent\xe9.wav'", "tessaloom: cannot open Absent\\xe9.wav: no such file\n" },
+        { "Kick.wav --json 'Nowhere\xe9/r.json'", "no folder " },
+        { "Kick.wav --json 'Dossier\xe9/r.json'", "tessaloom: cannot write Dossier\\xe9/r.json: the name of its folder is not UTF-8 text, and this program cannot write into such a folder\n" },
+    };
+
+    for (const auto& r : refused)
+    {
+        const auto result = runBytes (r.arguments);
+        EXPECT_EQ (result.exitCode, 2) << r.arguments;
+        EXPECT_TRUE (result.err == r.says || (result.err.contains (r.says) && result.err.contains ("Nowhere\\xe9"))) << result.err;
+    }
 }

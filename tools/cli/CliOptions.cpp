@@ -1,5 +1,7 @@
 #include "tools/cli/CliOptions.h"
 
+#include "tools/cli/CommandArguments.h"
+
 #include "engine/AnalysisSnapshot.h"
 #include "plugin/AnalysisSettings.h"
 #include "tools/cli/CliError.h"
@@ -197,7 +199,11 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
 
     const auto addStem = [&] (const juce::String& path)
     {
-        options.stems.push_back ({ path, hasPendingName ? pendingName : juce::File (path).getFileNameWithoutExtension() });
+        // A file named in bytes that are not UTF-8 is named after them as the user gave them.
+        const auto fileName = shownArgument (path).fromLastOccurrenceOf ("/", false, false);
+        const auto named = rawArgument (path) ? (fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName)
+                                              : juce::File (path).getFileNameWithoutExtension();
+        options.stems.push_back ({ path, hasPendingName ? pendingName : named });
         hasPendingName = false;
     };
 

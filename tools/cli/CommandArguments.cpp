@@ -1,6 +1,7 @@
 #include "tools/cli/CommandArguments.h"
 
 #include <limits>
+#include <map>
 
 #if JUCE_LINUX
     #include <fcntl.h>
@@ -15,7 +16,7 @@
 namespace tsl::cli
 {
 
-juce::String lenientUtf8 (const char* bytes)
+juce::String escapedUtf8 (const char* bytes)
 {
     juce::String text;
     const auto* byte = reinterpret_cast<const unsigned char*> (bytes);
@@ -36,12 +37,40 @@ juce::String lenientUtf8 (const char* bytes)
         }
         else
         {
-            text += juce::String::charToString (static_cast<juce::juce_wchar> (0xfffd));
+            text += "\\x" + juce::String::toHexString (static_cast<int> (*byte)).paddedLeft ('0', 2);
             ++byte;
         }
     }
 
     return text;
+}
+
+namespace
+{
+struct GivenAs
+{
+    juce::String shown;
+    std::string raw;
+};
+
+/** The arguments handed on in another form than the user gave them, by the form handed on. */
+std::map<juce::String, GivenAs>& arguedOtherwise()
+{
+    static std::map<juce::String, GivenAs> arguments;
+    return arguments;
+}
+} // namespace
+
+juce::String shownArgument (const juce::String& argument)
+{
+    const auto found = arguedOtherwise().find (argument);
+    return found != arguedOtherwise().end() ? found->second.shown : argument;
+}
+
+std::optional<std::string> rawArgument (const juce::String& argument)
+{
+    const auto found = arguedOtherwise().find (argument);
+    return found != arguedOtherwise().end() ? std::optional<std::string> (found->second.raw) : std::nullopt;
 }
 
 juce::StringArray commandArguments (int argc, char* argv[])
@@ -72,21 +101,18 @@ juce::StringArray commandArguments (int argc, char* argv[])
             continue;
         }
 
+        const auto shown = escapedUtf8 (raw);
+        auto handedOn = shown;
+
        #if JUCE_LINUX
-        // Kept open for the life of the process, which reads it through this path.
-        if (const auto fd = open (raw, O_RDONLY | O_CLOEXEC); fd >= 0)
-        {
-            const auto named = arguments[arguments.size() - 2] == "--name" || arguments[arguments.size() - 1].startsWith ("--name=");
-
-            if (! named)
-                arguments.addArray ({ "--name", lenientUtf8 (raw).fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false) });
-
-            arguments.add ("/proc/self/fd/" + juce::String (fd));
-            continue;
-        }
+        // Kept open for the life of the process, which reads it through this path (without
+        // waiting, should it be a pipe: a stem must be a file).
+        if (const auto fd = open (raw, O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd >= 0)
+            handedOn = "/proc/self/fd/" + juce::String (fd);
        #endif
 
-        arguments.add (lenientUtf8 (raw));
+        arguedOtherwise()[handedOn] = { shown, raw };
+        arguments.add (handedOn);
     }
 
     return arguments;

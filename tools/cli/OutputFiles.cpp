@@ -4,11 +4,13 @@
 #include "tools/png/WholeFile.h"
 
 #include "tools/cli/CliError.h"
+#include "tools/cli/CommandArguments.h"
 #include "tools/cli/WorkingFolder.h"
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <tuple>
 
@@ -26,6 +28,21 @@ namespace fs = std::filesystem;
 fs::path pathOf (const juce::File& file)
 {
     return fs::path (file.getFullPathName().toStdString());
+}
+
+/** The path a target is written to: its own bytes where they are not UTF-8 text. */
+fs::path writtenPath (const OutputTarget& target)
+{
+    return target.rawFile.empty() ? pathOf (target.file) : fs::path (target.rawFile);
+}
+
+bool writable (const OutputTarget& target)
+{
+   #if JUCE_WINDOWS
+    return target.file.hasWriteAccess();
+   #else
+    return access (writtenPath (target).c_str(), W_OK) == 0;
+   #endif
 }
 
 const char* kindOf (fs::file_type type)
@@ -92,8 +109,9 @@ void forgetTemporaries() {}
 #endif
 } // namespace
 
-OutputTarget resolveOutput (const juce::String& option, const juce::String& path)
+OutputTarget resolveOutput (const juce::String& option, const juce::String& argument)
 {
+    const auto path = shownArgument (argument);
     OutputTarget target;
     target.option = option;
     target.given = path;
@@ -115,7 +133,9 @@ OutputTarget resolveOutput (const juce::String& option, const juce::String& path
     if (path.endsWithChar ('/') || (juce::File::getSeparatorChar() == '\\' && path.endsWithChar ('\\')))
         refuse (option + " " + path + " ends with a separator: name a file");
 
-    auto where = pathOf (fileInWorkingFolder (path, "write"));
+    // A name in bytes that are not UTF-8 is written under those bytes.
+    const auto raw = rawArgument (argument);
+    auto where = raw ? pathOf (fileInWorkingFolder (".", "write")) / fs::path (*raw) : pathOf (fileInWorkingFolder (path, "write"));
     std::error_code error;
 
     // A link is written through: its target is replaced (or made, where it is not there yet), the
@@ -135,7 +155,25 @@ OutputTarget resolveOutput (const juce::String& option, const juce::String& path
     if (fs::exists (status) && ! fs::is_regular_file (status))
         refuse (option + " " + path + " is " + kindOf (status.type()) + ", not a file");
 
-    target.file = juce::File (juce::String (where.string()));
+    if (const auto bytes = where.string(); juce::CharPointer_UTF8::isValidString (bytes.c_str(), std::numeric_limits<int>::max()))
+    {
+        target.file = juce::File (juce::String::fromUTF8 (bytes.c_str()));
+    }
+    else
+    {
+        // The temporary beside it has a name of UTF-8 text, in a folder that must have one too.
+        const auto folderBytes = where.parent_path().string();
+
+        if (! fs::is_directory (where.parent_path(), error))
+            refuse ("cannot write " + path + ": no folder " + escapedUtf8 (folderBytes.c_str()));
+
+        if (! juce::CharPointer_UTF8::isValidString (folderBytes.c_str(), std::numeric_limits<int>::max()))
+            refuse ("cannot write " + path + ": the name of its folder is not UTF-8 text, and this program cannot write into such a folder");
+
+        target.file = juce::File (juce::String::fromUTF8 (folderBytes.c_str())).getChildFile (escapedUtf8 (where.filename().string().c_str()));
+        target.rawFile = bytes;
+    }
+
     const auto folder = target.file.getParentDirectory();
 
     if (! folder.isDirectory())
@@ -145,7 +183,7 @@ OutputTarget resolveOutput (const juce::String& option, const juce::String& path
     if (! folder.hasWriteAccess())
         refuse ("cannot write " + path + ": the folder " + folder.getFullPathName() + " cannot be written to");
 
-    if (target.file.existsAsFile() && ! target.file.hasWriteAccess())
+    if (fs::exists (status) && ! writable (target))
         refuse ("cannot write " + path + ": the file is read-only");
 
     return target;
@@ -183,16 +221,17 @@ void OutputBatch::prepare (const OutputTarget& target, const juce::MemoryBlock& 
         refuse ("cannot write " + target.given + ": " + temporary.getParentDirectory().getFullPathName() + " is full or cannot be written to");
 
     // The replacement keeps what the user set on the file it replaces.
-    if (target.file.existsAsFile())
+    const auto written = writtenPath (target);
+
+    if (std::error_code error; fs::is_regular_file (written, error))
     {
-        std::error_code error;
-        fs::permissions (pathOf (temporary), fs::status (pathOf (target.file), error).permissions(), error);
+        fs::permissions (pathOf (temporary), fs::status (written, error).permissions(), error);
 
        #if ! JUCE_WINDOWS
         struct stat original {};
 
         // Only root may give a file to another owner; anyone else's file is theirs already.
-        if (stat (target.file.getFullPathName().toRawUTF8(), &original) == 0)
+        if (stat (written.c_str(), &original) == 0)
             std::ignore = chown (temporary.getFullPathName().toRawUTF8(), original.st_uid, original.st_gid);
        #endif
     }
@@ -213,8 +252,13 @@ void OutputBatch::preparePicture (const OutputTarget& target, const juce::Image&
 void OutputBatch::commit()
 {
     for (auto& entry : pending)
-        if (! entry->temporary->overwriteTargetFileWithTemporary())
+    {
+        std::error_code error;
+
+        if (entry->target.rawFile.empty() ? ! entry->temporary->overwriteTargetFileWithTemporary()
+                                          : (fs::rename (pathOf (entry->temporary->getFile()), writtenPath (entry->target), error), bool (error)))
             refuse ("cannot write " + entry->target.given);
+    }
 
     forgetTemporaries();
     pending.clear();

@@ -4,6 +4,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tsl::cli
@@ -18,13 +19,15 @@ struct OutputTarget
     bool toStandardOutput = false;
     /** The regular file written: the path itself, or the final target of a symlink. */
     juce::File file;
+    /** Where file's name is not UTF-8 text: its path as bytes (file then holds the name escaped). */
+    std::string rawFile;
 };
 
 /** Checks an output path: "-" for standard output (the JSON only), or a file that does not
     exist or is a regular file, in a folder that exists and may be written; a symlink is
     followed to its target. Anything else (a folder, a device, a FIFO, a socket) is refused.
     Throws CliError. */
-OutputTarget resolveOutput (const juce::String& option, const juce::String& path);
+OutputTarget resolveOutput (const juce::String& option, const juce::String& argument);
 
 /** True when both name the same file, whether it exists yet or not. */
 bool isSameFile (const juce::File& first, const juce::File& second);

@@ -3,6 +3,7 @@
 #include "tools/cli/AiffSafeStream.h"
 #include "tools/cli/ChunkHidingStream.h"
 #include "tools/cli/CliError.h"
+#include "tools/cli/CommandArguments.h"
 #include "tools/cli/FlacFrames.h"
 #include "tools/cli/HeldFrames.h"
 #include "tools/cli/OggStreams.h"
@@ -140,9 +141,10 @@ juce::String damageInside (const juce::File& file, const juce::String& path, con
 }
 } // namespace
 
-Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& path, const juce::String& name)
+Stem openStemFile (juce::AudioFormatManager& formats, const juce::String& given, const juce::String& name)
 {
-    const auto file = fileInWorkingFolder (path, "open");
+    const auto path = shownArgument (given);
+    const auto file = fileInWorkingFolder (given, "open");
 
     if (file.isDirectory())
         throw CliError ((path + " is a directory, not an audio file").toStdString());
