@@ -1,6 +1,7 @@
 // libFuzzer target for the saved-state loader: any bytes a host may hand back.
 // Besides crashes, leaks and undefined behaviour it checks that whatever a load
-// leaves behind saves and reloads to the same bytes.
+// leaves behind saves and reloads to the same bytes, also when that state comes
+// back cut short, as a short write into a project leaves it.
 //
 // With TESSALOOM_FUZZ_SEEDS=<folder> it first writes the states of a fresh
 // tap and of a configured analyzer into that folder: a starting corpus that
@@ -66,6 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor.setStateInformation (first.getData(), static_cast<int> (first.getSize()));
 
     if (saved (processor) != first)
+        std::abort();
+
+    // That state as a host's short write leaves it in a project, cut where the input's length
+    // says: loaded, it too must leave a state that saves and reloads to the same bytes.
+    TessaloomProcessor cut;
+    cut.setStateInformation (first.getData(), static_cast<int> (size % first.getSize()));
+    const auto fromCut = saved (cut);
+    cut.setStateInformation (fromCut.getData(), static_cast<int> (fromCut.getSize()));
+
+    if (saved (cut) != fromCut)
         std::abort();
 
     return 0;

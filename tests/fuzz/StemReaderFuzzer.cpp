@@ -3,7 +3,7 @@
 // .ogg), opened as a stem and read through to its end or to about six seconds.
 // A refusal with a message is a fine answer; a crash, a leak, undefined
 // behaviour or a hang is not. The first byte's third bit opens the stem with
-// standard input closed.
+// standard input closed, its fourth writes the file cut short at half.
 //
 // With TESSALOOM_FUZZ_SEEDS=<folder> it first writes one small file of each
 // format into that folder, as inputs: a starting corpus of real stems.
@@ -80,9 +80,11 @@ void writeSeeds (const juce::File& folder)
         seed.append (encoded.getData(), encoded.getSize());
         folder.getChildFile (juce::String ("stem") + extensions[kind]).replaceWithData (seed.getData(), seed.getSize());
 
-        // The same, read with standard input closed.
+        // The same, read with standard input closed, and cut short.
         static_cast<char*> (seed.getData())[0] = static_cast<char> (kind | 4);
         folder.getChildFile (juce::String ("closed-input") + extensions[kind]).replaceWithData (seed.getData(), seed.getSize());
+        static_cast<char*> (seed.getData())[0] = static_cast<char> (kind | 8);
+        folder.getChildFile (juce::String ("short-write") + extensions[kind]).replaceWithData (seed.getData(), seed.getSize());
         static_cast<char*> (seed.getData())[0] = static_cast<char> (kind);
 
         // Two streams one after another, as `cat a.ogg b.ogg` makes them.
@@ -131,8 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
 
+    // With the first byte's fourth bit, the file is as a short write leaves it: cut at half.
     const auto file = scratchFolder().getChildFile (juce::String ("stem") + extensions[data[0] % 4]);
-    file.replaceWithData (data + 1, size - 1);
+    file.replaceWithData (data + 1, (data[0] & 8) != 0 ? (size - 1) / 2 : size - 1);
 
     // With the first byte's third bit, the stem is opened with standard input closed, so that it
     // takes descriptor 0, as in a program started with `<&-`.
