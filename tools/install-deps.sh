@@ -17,6 +17,7 @@ packages=(
     lilv-utils
     jalv jackd2
     clang libclang-rt-dev
+    nsis help2man lintian zip
 )
 
 missing=()

@@ -397,7 +397,7 @@ juce::String settingsHelp()
 juce::String usageText()
 {
     return R"(Usage: tessaloom [options] STEM...
-       tessaloom [options] --demo
+  or:  tessaloom [options] --demo
 
 Analyses how the stems of a mix mask each other, as the Tessaloom analyzer
 would on the master with a tap on every stem, and prints the worst clashes

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installs the Debian package into a private root (dpkg --root: nothing of the
+# machine's own is touched, no root needed), checks what users run from it (the
+# command's demo, its manual page, the LV2 plug-in as lv2ls lists it, the VST3
+# plug-in loaded by the host test program), removes it and checks that none of
+# its files is left; then lintian, which must report no error.
+# Usage: check-deb.sh PACKAGE HOST_TEST_PROGRAM
+set -euo pipefail
+package="$(realpath "${1:?usage: check-deb.sh PACKAGE HOST_TEST_PROGRAM}")"
+host="$(realpath "${2:?usage: check-deb.sh PACKAGE HOST_TEST_PROGRAM}")"
+
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+# The libraries it depends on are the machine's, not the private root's.
+dpkgRoot=(dpkg --root="$root" --force-depends --force-not-root --force-bad-path --log=/dev/null)
+
+echo "-- installs"
+"${dpkgRoot[@]}" --install "$package" > "$root/dpkg.log" 2>&1 || { cat "$root/dpkg.log"; exit 1; }
+for file in usr/bin/tessaloom usr/lib/vst3/Tessaloom.vst3/Contents/x86_64-linux/Tessaloom.so usr/lib/lv2/Tessaloom.lv2/manifest.ttl \
+            usr/share/man/man1/tessaloom.1.gz usr/share/doc/tessaloom/copyright; do
+    test -f "$root/$file" || { echo "the package did not install /$file"; exit 1; }
+done
+
+echo "-- the command runs its demo"
+"$root/usr/bin/tessaloom" --demo > "$root/demo.txt"
+grep -q "^Tessaloom analysis of 4 stems, 30.0 s at 48000 Hz" "$root/demo.txt" || { cat "$root/demo.txt"; exit 1; }
+
+echo "-- the manual page renders"
+MANWIDTH=80 man -l "$root/usr/share/man/man1/tessaloom.1.gz" > "$root/man.txt" 2> /dev/null
+for heading in NAME SYNOPSIS DESCRIPTION "EXIT STATUS"; do
+    grep -q "^$heading" "$root/man.txt" || { echo "the manual page has no $heading"; exit 1; }
+done
+
+echo "-- lv2ls lists the installed plug-in"
+# LV2's own vocabulary from the copy JUCE carries, as the build's bundle check reads it.
+vocabulary="${JUCE_MODULES_DIR:-/usr/share/juce/modules}/juce_audio_processors/format_types/LV2_SDK/lv2/lv2"
+mkdir "$root/lv2path"
+ln -s "$root/usr/lib/lv2/Tessaloom.lv2" "$root/lv2path/Tessaloom.lv2"
+for part in "$vocabulary"/*/; do
+    [ -f "$part/manifest.ttl" ] && ln -s "${part%/}" "$root/lv2path/$(basename "$part").lv2"
+done
+LV2_PATH="$root/lv2path" lv2ls | grep -qx "urn:tessaloom:analyzer" || { echo "lv2ls does not list urn:tessaloom:analyzer"; exit 1; }
+
+echo "-- the host test program loads the installed VST3 and it passes audio through"
+TESSALOOM_VST3_BUNDLE="$root/usr/lib/vst3/Tessaloom.vst3" "$host" --gtest_brief=1 \
+    --gtest_filter="Vst3Host.ScanFindsExactlyOneTessaloomByBrightmoss:Grid/PassThrough.OutputIsItsInputBitForBit/VST3_44100Hz_512_stereo_tap"
+
+echo "-- removal leaves none of its files"
+listed="$(dpkg-deb --contents "$package" | awk '{ print $NF }' | sed 's|^\./||')"
+"${dpkgRoot[@]}" --purge tessaloom > "$root/dpkg.log" 2>&1 || { cat "$root/dpkg.log"; exit 1; }
+left=0
+while read -r path; do
+    if [ -n "$path" ] && [ -f "$root/$path" ]; then
+        echo "left behind: /$path"
+        left=1
+    fi
+done <<< "$listed"
+[ "$(find "$root/usr" -mindepth 1 2> /dev/null | wc -l)" -eq 0 ] || { find "$root/usr"; left=1; }
+[ "$left" -eq 0 ]
+
+echo "-- lintian: no errors (what it says besides is listed)"
+lintian --fail-on error --display-level ">=warning" "$package" 2>&1 | grep -v "running with root privileges is not recommended" || true
+lintian --fail-on error "$package" > /dev/null 2>&1 || { echo "lintian reports errors"; exit 1; }

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Makes the Debian package of a Linux Release build: the VST3 and LV2 bundles,
+# the tessaloom command and its manual page, with dependencies computed from
+# the binaries. File times are SOURCE_DATE_EPOCH (default: the last commit's),
+# so the same build gives the same package.
+# Usage: package-deb.sh BUILD OUTDIR   (prints the package's path)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+build="$(realpath "${1:?usage: package-deb.sh BUILD OUTDIR}")"
+out="$(realpath -m "${2:?usage: package-deb.sh BUILD OUTDIR}")"
+mkdir -p "$out"
+# product, company and version, as the build defines them
+source "$build/identity.env"
+export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$repo" log -1 --format=%ct)}"
+
+artefacts="$build/plugin/Tessaloom_artefacts/Release"
+command="$(find "$build/tools/cli" -type f -name tessaloom -perm -u+x | head -n 1)"
+for part in "$artefacts/VST3/$product.vst3" "$artefacts/LV2/$product.lv2" "$command"; do
+    test -e "$part" || { echo "package-deb.sh: $part is not built" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+root="$work/tessaloom"
+doc="$root/usr/share/doc/tessaloom"
+install -d "$root/DEBIAN" "$root/usr/bin" "$root/usr/lib/vst3" "$root/usr/lib/lv2" "$root/usr/share/man/man1" "$doc"
+cp -R "$artefacts/VST3/$product.vst3" "$root/usr/lib/vst3/"
+cp -R "$artefacts/LV2/$product.lv2" "$root/usr/lib/lv2/"
+install -m 0755 "$command" "$root/usr/bin/tessaloom"
+
+# Debian's layout: binaries stripped, files 0644 and folders 0755.
+find "$root/usr" -type d -exec chmod 0755 {} +
+find "$root/usr" -type f -exec chmod 0644 {} +
+chmod 0755 "$root/usr/bin/tessaloom"
+binaries=("$root/usr/bin/tessaloom" $(find "$root/usr/lib" -type f -name '*.so'))
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "${binaries[@]}"
+
+# The manual page from the command's own help, with the sections the help leaves out.
+help2man --no-info --no-discard-stderr --section=1 --include="$here/tessaloom.h2m" \
+    --name="how the stems of a mix mask each other" --version-string="$version" \
+    "$root/usr/bin/tessaloom" | gzip -9n > "$root/usr/share/man/man1/tessaloom.1.gz"
+
+# The licences: the project's, and the embedded fonts' licence in full.
+{
+    cat "$here/copyright"
+    printf '\nLicense: OFL-1.1\n'
+    sed -n '/^SIL OPEN FONT LICENSE/,$p' "$repo/resources/fonts/LICENSE-Liberation.txt" | sed -e 's/^$/./' -e 's/^/ /'
+} > "$doc/copyright"
+printf 'tessaloom (%s) unstable; urgency=medium\n\n  * Release %s.\n\n -- %s <releases@tessaloom.invalid>  %s\n' \
+    "$version" "$version" "$company" "$(date -u -R -d "@$SOURCE_DATE_EPOCH")" | gzip -9n > "$doc/changelog.gz"
+chmod 0644 "$doc/copyright" "$doc/changelog.gz" "$root/usr/share/man/man1/tessaloom.1.gz"
+
+# Dependencies from the libraries the binaries link.
+mkdir -p "$work/debian"
+printf 'Source: tessaloom\n\nPackage: tessaloom\nArchitecture: any\n' > "$work/debian/control"
+depends="$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')"
+arch="$(dpkg --print-architecture)"
+cat > "$root/DEBIAN/control" <<CONTROL
+Package: tessaloom
+Version: $version
+Architecture: $arch
+Maintainer: $company <releases@tessaloom.invalid>
+Installed-Size: $(du -sk --apparent-size "$root/usr" | cut -f1)
+Depends: $depends
+Section: sound
+Priority: optional
+Homepage: https://tessaloom.invalid/
+Description: multi-track masking analyzer (VST3 and LV2 plug-in)
+ Tessaloom shows where the tracks of a mix cover each other up. The same
+ plug-in sits on every track: each tap passes its audio through untouched,
+ and the one instance switched to analyzer measures every track in
+ fractional-octave bands, ranks the worst clashes and words advice.
+ .
+ This package holds the VST3 and LV2 plug-ins and the tessaloom command,
+ which runs the same analysis over a mix's stems on disk.
+CONTROL
+(cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) > "$root/DEBIAN/md5sums"
+chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
+
+find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+package="$out/tessaloom_${version}_${arch}.deb"
+dpkg-deb --root-owner-group -Zxz --build "$root" "$package" > /dev/null
+echo "$package"
