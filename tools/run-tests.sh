@@ -4,7 +4,8 @@
 # unit suite and the editor's host-window tests under AddressSanitizer with
 # UndefinedBehaviorSanitizer, the saved-state loader and the command line's
 # stem readers under libFuzzer for a minute each, then the Windows x64 build, cross-compiled and loaded by a VST3 host
-# under Wine.
+# under Wine. The Debian package and the Windows installer of those builds are
+# installed, used and removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,10 @@ echo "== Release build and test suite =="
 cmake --preset release
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"
+
+echo "== The Debian package of that build: installed into a private root, used, removed; lintian =="
+package="$(bash tools/release/package-deb.sh build build/packages | tail -n 1)"
+bash tools/release/check-deb.sh "$package" "$(find build/tests/tessaloom_vst3_host_artefacts -type f -name tessaloom_vst3_host | head -n 1)"
 
 echo "== The unit suite again in one process, shuffled, twice: no test leans on another's leftovers =="
 build/tests/tessaloom_tests --gtest_shuffle --gtest_repeat=2 --gtest_brief=1

@@ -3,7 +3,8 @@
 # screenshots program with MinGW-w64, checks the DLL's exports and imports,
 # and runs under Wine (inside a virtual X display: JUCE's message window needs
 # one) the host tests, the editors in a host window at 100 % and at 150 %, and
-# a comparison of the faces drawn offscreen under Windows with the Linux ones.
+# a comparison of the faces drawn offscreen under Windows with the Linux ones;
+# then its installer, installed, loaded and uninstalled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -66,3 +67,9 @@ for dpi in 96 144; do
     [ "$dpi" = 96 ] || filter="EditorWindow.*"
     xvfb-run -a -s "-screen 0 2560x1600x24" wine "$editorHost" --gtest_filter="$filter"
 done
+
+# The installer of this build, run as a user would run it silently, in a prefix of its own.
+echo "-- the installer: installs, the host test program loads what it installed, uninstalls leaving nothing"
+installer="$(bash tools/release/package-windows.sh "$root/x64" "$root/packages" | head -n 1)"
+rm -rf "$root/wine-installer"
+bash tools/release/check-windows-installer.sh "$installer" "$host" "$root/wine-installer"
