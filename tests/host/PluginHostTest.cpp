@@ -83,7 +83,7 @@ TEST (Vst3Host, ScanFindsExactlyOneTessaloomByBrightmoss)
 
     EXPECT_EQ (d.name, "Tessaloom");
     EXPECT_EQ (d.manufacturerName, "Brightmoss");
-    EXPECT_EQ (d.version, "1.0.1");
+    EXPECT_EQ (d.version, TESSALOOM_VERSION);
     EXPECT_EQ (d.category, "Fx|Analyzer");
     EXPECT_FALSE (d.isInstrument);
 }
@@ -191,8 +191,8 @@ TEST (Vst3Host, TheModuleCarriesItsVersionResource)
     EXPECT_EQ (versionString (info, L"CompanyName"), "Brightmoss");
     EXPECT_EQ (versionString (info, L"FileDescription"), "Tessaloom");
     EXPECT_EQ (versionString (info, L"ProductName"), "Tessaloom");
-    EXPECT_EQ (versionString (info, L"FileVersion"), "1.0.1");
-    EXPECT_EQ (versionString (info, L"ProductVersion"), "1.0.1");
+    EXPECT_EQ (versionString (info, L"FileVersion"), TESSALOOM_VERSION);
+    EXPECT_EQ (versionString (info, L"ProductVersion"), TESSALOOM_VERSION);
 }
 #endif
 
