@@ -93,7 +93,9 @@ std::optional<FlacFrameHeader> readFlacFrameHeader (const juce::uint8* frame, co
         return {};
 
     const bool variable = (frame[1] & 1) != 0;
-    return FlacFrameHeader { variable ? number : number * fixedBlockSize, blockSize, static_cast<int> (at + 1 - frame) };
+    // Codes 8 to 10 are two channels coded as left or right and their difference, or mid and side.
+    const int channels = channelCode < 8 ? channelCode + 1 : 2;
+    return FlacFrameHeader { variable ? number : number * fixedBlockSize, blockSize, static_cast<int> (at + 1 - frame), channels };
 }
 
 FlacDamage findFlacDamage (const juce::File& file)
@@ -106,20 +108,34 @@ FlacDamage findFlacDamage (const juce::File& file)
     if (data == nullptr || size < 8 || std::memcmp (data, "fLaC", 4) != 0)
         return damage;
 
-    // The metadata blocks, STREAMINFO first.
+    // The metadata blocks, STREAMINFO first and only there.
     size_t at = 4;
-    int fixedBlockSize = 0;
+    int fixedBlockSize = 0, channels = 0;
 
-    for (bool last = false; ! last;)
+    for (bool last = false, first = true; ! last; first = false)
     {
         if (at + 4 > size)
             return damage;
 
         last = (data[at] & 0x80) != 0;
+        const int type = data[at] & 0x7f;
         const auto length = static_cast<size_t> (data[at + 1] << 16 | data[at + 2] << 8 | data[at + 3]);
 
-        if ((data[at] & 0x7f) == 0 && length >= 34 && at + 8 <= size)
+        if (at + 4 + length > size)
+            damage.fault = "a metadata block claims " + juce::String (static_cast<juce::int64> (length)) + " bytes, more than the file holds";
+        else if (type == 0 && ! first)
+            damage.fault = "it holds a second STREAMINFO block";
+        else if (type == 127)
+            damage.fault = "a metadata block is of the invalid type 127";
+
+        if (damage.fault.isNotEmpty())
+            return damage;
+
+        if (type == 0 && length >= 34)
+        {
             fixedBlockSize = data[at + 4] << 8 | data[at + 5];
+            channels = ((data[at + 16] >> 1) & 7) + 1;
+        }
 
         at += 4 + length;
     }
@@ -156,6 +172,14 @@ FlacDamage findFlacDamage (const juce::File& file)
 
             at = static_cast<size_t> (next - data);
             continue;
+        }
+
+        // A decoder hands such a frame on with fewer or more channels than the reader was told of.
+        if (header->channels != channels)
+        {
+            damage.fault = "a frame holds " + juce::String (header->channels) + (header->channels == 1 ? " channel" : " channels")
+                         + " where the stream has " + juce::String (channels);
+            return damage;
         }
 
         if (header->firstSample > expected)

@@ -14,6 +14,7 @@ struct FlacFrameHeader
     int blockSize = 0;
     /** The header's length, its CRC-8 included. */
     int bytes = 0;
+    int channels = 0;
 };
 
 /** The header of a frame that starts at frame, if a header whose CRC-8 holds starts there and
@@ -33,6 +34,10 @@ struct FlacDamage
     juce::int64 failedSamples = 0;
     juce::int64 missingSamples = 0;
     juce::int64 firstDamagedSample = -1;
+    /** What makes the file unfit for JUCE's reader, which would read past its buffers: a
+        second STREAMINFO block, a block of the invalid type or one that runs past the end, a
+        frame whose channels are not the stream's. Empty when nothing does. */
+    juce::String fault;
 
     bool any() const noexcept { return failedFrames > 0 || missingSamples > 0; }
 };

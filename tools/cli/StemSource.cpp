@@ -92,6 +92,9 @@ juce::String damageInside (const juce::File& file, const juce::String& path, con
     {
         const auto damage = findFlacDamage (file);
 
+        if (damage.fault.isNotEmpty())
+            throw CliError ((path + " is damaged: " + damage.fault).toStdString());
+
         if (! damage.any())
             return {};
 
