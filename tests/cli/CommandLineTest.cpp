@@ -1487,8 +1487,9 @@ TEST_F (CommandLine, DamageInsideAFlacOrOggStemIsNamedWithWhereItIs)
         return name;
     };
 
-    // Metadata that would take JUCE's reader past its buffers: a second STREAMINFO block (the
-    // reader would take its channel count), and a STREAMINFO whose channels the frames do not have.
+    // Metadata that would take JUCE's reader past its buffers or shift samples out of range: a
+    // second STREAMINFO block (the reader would take its channel count), and a STREAMINFO whose
+    // channels or sample size the frames do not have.
     {
         juce::MemoryBlock twice (flac);
         twice.insert (static_cast<const char*> (flac.getData()) + 4, 38, 4 + 38);
@@ -1497,6 +1498,9 @@ TEST_F (CommandLine, DamageInsideAFlacOrOggStemIsNamedWithWhereItIs)
         juce::MemoryBlock stereo (flac);
         static_cast<juce::uint8*> (stereo.getData())[4 + 4 + 12] ^= 0x02;  // 1 channel becomes 2
         folder.getChildFile ("Stereo.flac").replaceWithData (stereo.getData(), stereo.getSize());
+        juce::MemoryBlock wider (flac);
+        static_cast<juce::uint8*> (wider.getData())[4 + 4 + 12] ^= 0x01;  // 16-bit samples become 32-bit
+        folder.getChildFile ("Wider.flac").replaceWithData (wider.getData(), wider.getSize());
     }
 
     const struct
@@ -1507,6 +1511,7 @@ TEST_F (CommandLine, DamageInsideAFlacOrOggStemIsNamedWithWhereItIs)
     } cases[] = {
         { "TwoInfos.flac", 2, "TwoInfos.flac is damaged: it holds a second STREAMINFO block" },
         { "Stereo.flac", 2, "Stereo.flac is damaged: a frame holds 1 channel where the stream has 2" },
+        { "Wider.flac", 2, "Wider.flac is damaged: a frame holds 16-bit samples where the stream has 32-bit ones" },
         { damaged (flac, "Flipped.flac", { flacFrames[3] + 500 }, {}), 0, "Flipped.flac is damaged at 0:00.3: one frame fails its checksum, analysed as silence" },
         { damaged (flac, "Two.flac", { flacFrames[1] + 500, flacFrames[3] + 9 }, {}), 0, "Two.flac is damaged at 0:00.1: 2 frames fail their checksums, analysed as silence" },
         { damaged (flac, "Dropped.flac", {}, { flacFrames[3], flacFrames[4] }), 0, "Dropped.flac is damaged at 0:00.3: 0.1 s of its frames are missing" },

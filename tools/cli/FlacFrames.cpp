@@ -95,7 +95,9 @@ std::optional<FlacFrameHeader> readFlacFrameHeader (const juce::uint8* frame, co
     const bool variable = (frame[1] & 1) != 0;
     // Codes 8 to 10 are two channels coded as left or right and their difference, or mid and side.
     const int channels = channelCode < 8 ? channelCode + 1 : 2;
-    return FlacFrameHeader { variable ? number : number * fixedBlockSize, blockSize, static_cast<int> (at + 1 - frame), channels };
+    constexpr int sampleSizes[] { 0, 8, 12, 0, 16, 20, 24, 32 };
+    return FlacFrameHeader { variable ? number : number * fixedBlockSize, blockSize, static_cast<int> (at + 1 - frame), channels,
+                             sampleSizes[(frame[3] >> 1) & 7] };
 }
 
 FlacDamage findFlacDamage (const juce::File& file)
@@ -110,7 +112,7 @@ FlacDamage findFlacDamage (const juce::File& file)
 
     // The metadata blocks, STREAMINFO first and only there.
     size_t at = 4;
-    int fixedBlockSize = 0, channels = 0;
+    int fixedBlockSize = 0, channels = 0, bitsPerSample = 0;
 
     for (bool last = false, first = true; ! last; first = false)
     {
@@ -135,6 +137,7 @@ FlacDamage findFlacDamage (const juce::File& file)
         {
             fixedBlockSize = data[at + 4] << 8 | data[at + 5];
             channels = ((data[at + 16] >> 1) & 7) + 1;
+            bitsPerSample = (((data[at + 16] & 1) << 4) | (data[at + 17] >> 4)) + 1;
         }
 
         at += 4 + length;
@@ -179,6 +182,13 @@ FlacDamage findFlacDamage (const juce::File& file)
         {
             damage.fault = "a frame holds " + juce::String (header->channels) + (header->channels == 1 ? " channel" : " channels")
                          + " where the stream has " + juce::String (channels);
+            return damage;
+        }
+
+        if (header->bitsPerSample != 0 && header->bitsPerSample != bitsPerSample)
+        {
+            damage.fault = "a frame holds " + juce::String (header->bitsPerSample) + "-bit samples where the stream has "
+                         + juce::String (bitsPerSample) + "-bit ones";
             return damage;
         }
 

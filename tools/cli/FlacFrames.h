@@ -15,6 +15,8 @@ struct FlacFrameHeader
     /** The header's length, its CRC-8 included. */
     int bytes = 0;
     int channels = 0;
+    /** The sample size the frame gives, or 0 where it takes STREAMINFO's. */
+    int bitsPerSample = 0;
 };
 
 /** The header of a frame that starts at frame, if a header whose CRC-8 holds starts there and
@@ -36,7 +38,7 @@ struct FlacDamage
     juce::int64 firstDamagedSample = -1;
     /** What makes the file unfit for JUCE's reader, which would read past its buffers: a
         second STREAMINFO block, a block of the invalid type or one that runs past the end, a
-        frame whose channels are not the stream's. Empty when nothing does. */
+        frame whose channels or sample size are not the stream's. Empty when nothing does. */
     juce::String fault;
 
     bool any() const noexcept { return failedFrames > 0 || missingSamples > 0; }
