@@ -26,6 +26,9 @@ cmake --build --preset fuzz --target tessaloom_state_fuzzer tessaloom_stem_fuzze
 # JUCE puts a console program under a folder of its build type.
 stemFuzzer="$(find build-fuzz/tests/tessaloom_stem_fuzzer_artefacts -type f -name tessaloom_stem_fuzzer | head -n 1)"
 
+# What the system's codec libraries lose themselves is theirs (the file says what and why).
+export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan-suppressions.txt"
+
 for fuzzer in build-fuzz/tests/tessaloom_state_fuzzer "$stemFuzzer"; do
     corpus="$probe/$(basename "$fuzzer")"
     mkdir -p "$corpus"
