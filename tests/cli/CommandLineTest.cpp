@@ -136,6 +136,29 @@ protected:
         return "'" + text.replace ("'", "'\\''") + "'";
     }
 
+    /** The program started from the folder with these arguments, its output and messages
+        thrown away: its process id, or -1 when it could not be started. */
+    pid_t start (const std::vector<std::string>& arguments)
+    {
+        const std::string program = TESSALOOM_CLI_PATH;
+        std::vector<char*> argv { const_cast<char*> (program.c_str()) };
+        for (const auto& argument : arguments)
+            argv.push_back (const_cast<char*> (argument.c_str()));
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        const auto here = juce::File::getCurrentWorkingDirectory();
+        folder.setAsCurrentWorkingDirectory();
+        pid_t child = 0;
+        const auto spawned = posix_spawn (&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+        here.setAsCurrentWorkingDirectory();
+        posix_spawn_file_actions_destroy (&actions);
+        return spawned == 0 ? child : -1;
+    }
+
     Outcome run (const juce::StringArray& arguments)
     {
         const auto outFile = folder.getChildFile ("stdout.txt");
@@ -1036,24 +1059,8 @@ TEST_F (CommandLine, ASignalWhileWritingLeavesNoTemporaryBehind)
     // The JSON waits beside its target while the 2x picture is drawn; a few tries catch it there.
     for (int attempt = 0; attempt < 20 && caught == 0; ++attempt)
     {
-        const std::string program = TESSALOOM_CLI_PATH, stem = kick.toStdString();
-        const std::vector<std::string> words { program, stem, "--json", "report.json", "--png", "screen.png", "--png-scale", "2" };
-        std::vector<char*> argv;
-        for (const auto& word : words)
-            argv.push_back (const_cast<char*> (word.c_str()));
-        argv.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        const auto here = juce::File::getCurrentWorkingDirectory();
-        folder.setAsCurrentWorkingDirectory();
-        pid_t child = 0;
-        const auto spawned = posix_spawn (&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-        here.setAsCurrentWorkingDirectory();
-        posix_spawn_file_actions_destroy (&actions);
-        ASSERT_EQ (spawned, 0);
+        const auto child = start ({ kick.toStdString(), "--json", "report.json", "--png", "screen.png", "--png-scale", "2" });
+        ASSERT_GT (child, 0);
 
         int status = 0;
         bool ended = false;
@@ -1431,19 +1438,8 @@ TEST_F (CommandLine, ADamagedLabelChunkTakesNoMemoryOfItsOwn)
     // own process held when it started it: a child's count begins with its parent's).
     const auto peakKilobytes = [this] (const std::string& stem)
     {
-        const std::string program = TESSALOOM_CLI_PATH;
-        std::vector<char*> argv { const_cast<char*> (program.c_str()), const_cast<char*> (stem.c_str()), nullptr };
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        const auto here = juce::File::getCurrentWorkingDirectory();
-        folder.setAsCurrentWorkingDirectory();
-        pid_t child = 0;
-        const auto spawned = posix_spawn (&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-        here.setAsCurrentWorkingDirectory();
-        posix_spawn_file_actions_destroy (&actions);
-        EXPECT_EQ (spawned, 0);
+        const auto child = start ({ stem });
+        EXPECT_GT (child, 0);
 
         int status = 0;
         rusage usage {};

@@ -5,14 +5,7 @@
 # so the same build gives the same package.
 # Usage: package-deb.sh BUILD OUTDIR   (prints the package's path)
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-repo="$(cd "$here/../.." && pwd)"
-build="$(realpath "${1:?usage: package-deb.sh BUILD OUTDIR}")"
-out="$(realpath -m "${2:?usage: package-deb.sh BUILD OUTDIR}")"
-mkdir -p "$out"
-# product, company and version, as the build defines them
-source "$build/identity.env"
-export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$repo" log -1 --format=%ct)}"
+source "$(dirname "$0")/package-arguments.sh"
 
 artefacts="$build/plugin/Tessaloom_artefacts/Release"
 command="$(find "$build/tools/cli" -type f -name tessaloom -perm -u+x | head -n 1)"

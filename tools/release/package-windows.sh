@@ -5,14 +5,7 @@
 # gives the same files.
 # Usage: package-windows.sh BUILD OUTDIR   (prints the packages' paths)
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-repo="$(cd "$here/../.." && pwd)"
-build="$(realpath "${1:?usage: package-windows.sh BUILD OUTDIR}")"
-out="$(realpath -m "${2:?usage: package-windows.sh BUILD OUTDIR}")"
-mkdir -p "$out"
-# product, company and version, as the build defines them
-source "$build/identity.env"
-export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$repo" log -1 --format=%ct)}"
+source "$(dirname "$0")/package-arguments.sh"
 
 bundle="$build/plugin/Tessaloom_artefacts/Release/VST3/$product.vst3"
 test -f "$bundle/Contents/x86_64-win/$product.vst3" || { echo "package-windows.sh: $bundle is not built" >&2; exit 1; }
