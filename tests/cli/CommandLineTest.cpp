@@ -1497,6 +1497,10 @@ TEST_F (CommandLine, DamageInsideAFlacOrOggStemIsNamedWithWhereItIs)
         juce::MemoryBlock wider (flac);
         static_cast<juce::uint8*> (wider.getData())[4 + 4 + 12] ^= 0x01;  // 16-bit samples become 32-bit
         folder.getChildFile ("Wider.flac").replaceWithData (wider.getData(), wider.getSize());
+        // A FLAC stream behind other bytes, as inside an Ogg file: the decoder would find it there.
+        juce::MemoryBlock behind ("OggS0123456789", 14);
+        behind.append (flac.getData(), flac.getSize());
+        folder.getChildFile ("Behind.flac").replaceWithData (behind.getData(), behind.getSize());
     }
 
     const struct
@@ -1508,6 +1512,7 @@ TEST_F (CommandLine, DamageInsideAFlacOrOggStemIsNamedWithWhereItIs)
         { "TwoInfos.flac", 2, "TwoInfos.flac is damaged: it holds a second STREAMINFO block" },
         { "Stereo.flac", 2, "Stereo.flac is damaged: a frame holds 1 channel where the stream has 2" },
         { "Wider.flac", 2, "Wider.flac is damaged: a frame holds 16-bit samples where the stream has 32-bit ones" },
+        { "Behind.flac", 2, "Behind.flac is damaged: it does not begin as a FLAC file does" },
         { damaged (flac, "Flipped.flac", { flacFrames[3] + 500 }, {}), 0, "Flipped.flac is damaged at 0:00.3: one frame fails its checksum, analysed as silence" },
         { damaged (flac, "Two.flac", { flacFrames[1] + 500, flacFrames[3] + 9 }, {}), 0, "Two.flac is damaged at 0:00.1: 2 frames fail their checksums, analysed as silence" },
         { damaged (flac, "Dropped.flac", {}, { flacFrames[3], flacFrames[4] }), 0, "Dropped.flac is damaged at 0:00.3: 0.1 s of its frames are missing" },

@@ -107,11 +107,24 @@ FlacDamage findFlacDamage (const juce::File& file)
     const auto* data = static_cast<const juce::uint8*> (mapped.getData());
     const auto size = mapped.getSize();
 
-    if (data == nullptr || size < 8 || std::memcmp (data, "fLaC", 4) != 0)
+    if (data == nullptr)
         return damage;
 
+    // An ID3v2 tag may come first: ten bytes of header, a size in 7-bit bytes, a footer of ten more.
+    size_t start = 0;
+    if (size >= 10 && std::memcmp (data, "ID3", 3) == 0)
+        start = 10 + ((data[6] & 0x7fu) << 21 | (data[7] & 0x7fu) << 14 | (data[8] & 0x7fu) << 7 | (data[9] & 0x7fu)) + ((data[5] & 0x10) != 0 ? 10 : 0);
+
+    // The decoder looks for a stream anywhere (inside an Ogg file, say) and takes what it finds
+    // there for the whole file; this program reads a FLAC file that begins as one.
+    if (start + 8 > size || std::memcmp (data + start, "fLaC", 4) != 0)
+    {
+        damage.fault = "it does not begin as a FLAC file does";
+        return damage;
+    }
+
     // The metadata blocks, STREAMINFO first and only there.
-    size_t at = 4;
+    size_t at = start + 4;
     int fixedBlockSize = 0, channels = 0, bitsPerSample = 0;
 
     for (bool last = false, first = true; ! last; first = false)
@@ -152,6 +165,15 @@ FlacDamage findFlacDamage (const juce::File& file)
     juce::int64 expected = 0;
     bool variable = at + 2 <= end && data[at + 1] == 0xf9;
 
+    const auto matchesStream = [&] (const FlacFrameHeader& h) { return h.channels == channels && (h.bitsPerSample == 0 || h.bitsPerSample == bitsPerSample); };
+    const auto unlikeTheStream = [&] (const FlacFrameHeader& h) -> juce::String
+    {
+        if (h.channels != channels)
+            return "a frame holds " + juce::String (h.channels) + (h.channels == 1 ? " channel" : " channels") + " where the stream has " + juce::String (channels);
+
+        return "a frame holds " + juce::String (h.bitsPerSample) + "-bit samples where the stream has " + juce::String (bitsPerSample) + "-bit ones";
+    };
+
     const auto damagedAt = [&damage] (juce::int64 sample)
     {
         if (damage.firstDamagedSample < 0)
@@ -178,17 +200,9 @@ FlacDamage findFlacDamage (const juce::File& file)
         }
 
         // A decoder hands such a frame on with fewer or more channels than the reader was told of.
-        if (header->channels != channels)
+        if (! matchesStream (*header))
         {
-            damage.fault = "a frame holds " + juce::String (header->channels) + (header->channels == 1 ? " channel" : " channels")
-                         + " where the stream has " + juce::String (channels);
-            return damage;
-        }
-
-        if (header->bitsPerSample != 0 && header->bitsPerSample != bitsPerSample)
-        {
-            damage.fault = "a frame holds " + juce::String (header->bitsPerSample) + "-bit samples where the stream has "
-                         + juce::String (bitsPerSample) + "-bit ones";
+            damage.fault = unlikeTheStream (*header);
             return damage;
         }
 
@@ -257,6 +271,16 @@ FlacDamage findFlacDamage (const juce::File& file)
             damagedAt (header->firstSample);
             ++damage.failedFrames;
             damage.failedSamples += header->blockSize;
+
+            // Where a frame fails, the decoder looks for the next one in the damaged bytes, and
+            // takes any header it finds there as a frame of the stream.
+            for (auto* p = frame + 1; p + 2 <= frameEnd; ++p)
+                if (mayStartFrame (p, variable))
+                    if (const auto found = readFlacFrameHeader (p, stop, fixedBlockSize); found && ! matchesStream (*found))
+                    {
+                        damage.fault = unlikeTheStream (*found);
+                        return damage;
+                    }
         }
 
         expected = next;

@@ -37,6 +37,7 @@ struct FlacDamage
     juce::int64 missingSamples = 0;
     juce::int64 firstDamagedSample = -1;
     /** What makes the file unfit for JUCE's reader, which would read past its buffers: a
+        FLAC stream that does not begin the file (after an ID3v2 tag), a
         second STREAMINFO block, a block of the invalid type or one that runs past the end, a
         frame whose channels or sample size are not the stream's. Empty when nothing does. */
     juce::String fault;
@@ -44,7 +45,7 @@ struct FlacDamage
     bool any() const noexcept { return failedFrames > 0 || missingSamples > 0; }
 };
 
-/** Walks the frames of the FLAC file at file; nothing found for a file that is not FLAC. */
+/** Walks the frames of a file JUCE's FLAC reader reads. */
 FlacDamage findFlacDamage (const juce::File& file);
 
 } // namespace tsl::cli
