@@ -29,14 +29,15 @@ public:
 
         auto& slot = registry.slot (index);
 
-        if (std::abs (slot.sampleRate.load (std::memory_order_relaxed) - static_cast<float> (rate)) > kSampleRateToleranceHz)
+        // Read as outside input: a rate that is no number is no match.
+        if (! (std::abs (slot.sampleRate.load (std::memory_order_relaxed) - static_cast<float> (rate)) <= kSampleRateToleranceHz))
             return false;
 
-        slot.ring.load (std::memory_order_acquire)->readLatest (static_cast<int> (left.size()), left.data(), right.data(),
+        slot.ring.readLatest (static_cast<int> (left.size()), left.data(), right.data(),
                                                                slot.firstFrame.load (std::memory_order_relaxed));
         slot.lastReadMs.store (nowMs, std::memory_order_relaxed);
         track = { slot.ownerUid.load (std::memory_order_acquire), left.data(), right.data(),
-                  std::pow (10.0f, slot.trimDb.load (std::memory_order_relaxed) * 0.05f) };
+                  slot.trimGainRead() };
         return true;
     }
 
@@ -78,7 +79,7 @@ bool TessaloomProcessor::runHop()
         scratchLeft.assign (static_cast<size_t> (engine->mainFftSize), 0.0f);
         scratchRight.assign (static_cast<size_t> (engine->mainFftSize), 0.0f);
         // The backlog is dropped: analysis restarts from the newest input.
-        ownReadPosition = ownRing.getWriteCount();
+        ownReadPosition = ownRing->getWriteCount();
         analysisStep.reset();
         busySeconds = 0.0;
         loadWindowStart = juce::Time::getHighResolutionTicks();
@@ -90,7 +91,7 @@ bool TessaloomProcessor::runHop()
         engine->resetStatistics();
 
     const auto hop = static_cast<uint64_t> (engine->hopSize);
-    const auto written = ownRing.getWriteCount();
+    const auto written = ownRing->getWriteCount();
 
     if (written - ownReadPosition < hop)
         return false;
@@ -98,9 +99,10 @@ bool TessaloomProcessor::runHop()
     // More than four hops behind: jump to the newest input rather than catch up.
     ownReadPosition = written - ownReadPosition > kMaxBacklogHops * hop ? written : ownReadPosition + hop;
 
-    const auto now = registry.nowMs();
+    auto& registryInUse = getRegistry();
+    const auto now = registryInUse.nowMs();
 
-    LiveTaps taps (registry, ownRing, scratchLeft, scratchRight, rate, now);
+    LiveTaps taps (registryInUse, *ownRing, scratchLeft, scratchRight, rate, now);
     analysisStep.run (*engine, taps);
 
     samplesSincePublication += engine->hopSize;
@@ -143,7 +145,7 @@ void TessaloomProcessor::publishSnapshot()
 
         for (int index = 0; index < TapRegistry::kNumSlots; ++index)
         {
-            const auto& slot = registry.slot (index);
+            const auto& slot = getRegistry().slot (index);
 
             if (slot.active.load (std::memory_order_acquire) && slot.ownerUid.load (std::memory_order_acquire) == owner)
             {

@@ -6,13 +6,14 @@ namespace
 {
 constexpr float kFadeSeconds = 0.02f;
 constexpr int kModeA = 0, kModeAB = 1, kModeB = 2;
+constexpr float kLoudestSample = 16.0f;
 } // namespace
 
 int TessaloomProcessor::activeSlotOwnedBy (uint64_t owner) const noexcept
 {
     for (int index = 0; index < TapRegistry::kNumSlots; ++index)
     {
-        const auto& slot = registry.slot (index);
+        const auto& slot = getRegistry().slot (index);
 
         if (slot.active.load (std::memory_order_acquire) && slot.ownerUid.load (std::memory_order_acquire) == owner)
             return index;
@@ -26,20 +27,20 @@ void TessaloomProcessor::addAuditionSource (AuditionList& list, int index, uint3
     if (index < 0 || list.size >= TapRegistry::kNumSlots)
         return;
 
-    const auto& slot = registry.slot (index);
-    auto* ring = slot.ring.load (std::memory_order_acquire);
+    const auto& slot = getRegistry().slot (index);
+    const auto& ring = slot.ring;
     const auto slotNumber = static_cast<size_t> (index);
 
     // Skipping the analysis does not matter here; being fed does.
-    if (! slot.active.load (std::memory_order_acquire) || ring == nullptr
+    if (! slot.active.load (std::memory_order_acquire)
         || nowMs - slot.heartbeatMs.load (std::memory_order_relaxed) >= TapRegistry::kLiveMs
-        || std::abs (slot.sampleRate.load (std::memory_order_relaxed) - static_cast<float> (rate)) > 1.0f)
+        || ! (std::abs (slot.sampleRate.load (std::memory_order_relaxed) - static_cast<float> (rate)) <= 1.0f))
     {
         auditionPlaying[slotNumber] = false;
         return;
     }
 
-    const auto written = ring->getWriteCount();
+    const auto written = ring.getWriteCount();
     const auto blockLength = static_cast<uint64_t> (numSamples);
     auto& cursor = auditionCursor[slotNumber];
 
@@ -53,7 +54,7 @@ void TessaloomProcessor::addAuditionSource (AuditionList& list, int index, uint3
     if (written - cursor < blockLength)
         return;
 
-    list.entries[static_cast<size_t> (list.size++)] = { index, std::pow (10.0f, slot.trimDb.load (std::memory_order_relaxed) * 0.05f), cursor };
+    list.entries[static_cast<size_t> (list.size++)] = { index, slot.trimGainRead(), cursor };
     cursor += blockLength;
 }
 
@@ -69,7 +70,8 @@ void TessaloomProcessor::renderAudition (float* left, float* right, int numSampl
 
     auditionWasHeld = held;
 
-    const auto now = registry.nowMs();
+    auto& registryInUse = getRegistry();
+    const auto now = registryInUse.nowMs();
     const auto rate = sampleRate.load (std::memory_order_relaxed);
     const auto focus = isOn (live.focus);
     const auto mode = choiceIndex (live.audMode);
@@ -88,7 +90,7 @@ void TessaloomProcessor::renderAudition (float* left, float* right, int numSampl
         const auto focusSlot = activeSlotOwnedBy (a);
 
         for (int j = 0; j < TapRegistry::kNumSlots; ++j)
-            if (registry.slot (j).active.load (std::memory_order_acquire)
+            if (registryInUse.slot (j).active.load (std::memory_order_acquire)
                 && (mode == kModeAB || (mode == kModeA && j == focusSlot) || (mode == kModeB && j != focusSlot)))
                 add (j);
     }
@@ -134,11 +136,17 @@ void TessaloomProcessor::renderAudition (float* left, float* right, int numSampl
         for (int entry = 0; entry < list.size; ++entry)
         {
             const auto& source = list.entries[static_cast<size_t> (entry)];
-            const auto* ring = registry.slot (source.slot).ring.load (std::memory_order_acquire);
+            const auto& ring = registryInUse.slot (source.slot).ring;
 
             // A chunk overwritten before or during the copy is left out, never played torn.
-            if (! ring->readAt (source.start + static_cast<uint64_t> (offset), chunk, tempLeft.data(), tempRight.data()))
+            if (! ring.readAt (source.start + static_cast<uint64_t> (offset), chunk, tempLeft.data(), tempRight.data()))
                 continue;
+
+            // What another process wrote is played only as sound: nothing non-finite, nothing
+            // louder than +24 dB full scale.
+            for (auto* samples : { tempLeft.data(), tempRight.data() })
+                for (int i = 0; i < chunk; ++i)
+                    samples[i] = std::isfinite (samples[i]) ? std::clamp (samples[i], -kLoudestSample, kLoudestSample) : 0.0f;
 
             juce::FloatVectorOperations::addWithMultiply (mixLeft.data(), tempLeft.data(), source.gain, chunk);
             juce::FloatVectorOperations::addWithMultiply (mixRight.data(), tempRight.data(), source.gain, chunk);

@@ -15,6 +15,7 @@ const juce::Identifier nameProperty ("name");
 const juce::Identifier nameCustomProperty ("nameCustom");
 const juce::Identifier colourProperty ("colour");
 const juce::Identifier tickedProperty ("ticked");
+const juce::Identifier linkProperty ("link");
 
 constexpr int kStateVersion = 1;
 constexpr int kMinStateBytes = 8;
@@ -108,6 +109,7 @@ void TessaloomProcessor::getStateInformation (juce::MemoryBlock& destData)
     }
 
     root.setProperty (colourProperty, colourIndex.load(), nullptr);
+    root.setProperty (linkProperty, kLinkGroupNames[static_cast<size_t> (getLinkGroup())], nullptr);
 
     // A whole list, never half of one being written.
     std::array<uint64_t, kMaxTicked> list {};
@@ -146,6 +148,16 @@ void TessaloomProcessor::setStateInformation (const void* data, int sizeInBytes)
         settleParameters (completed, parameters);
     }
 
+    // A state without the setting (an older build's), or with one this build does not know, is HOST.
+    const auto savedLink = root[linkProperty].toString();
+    auto link = LinkGroup::host;
+
+    for (int i = 0; i < kNumLinkGroups; ++i)
+        if (savedLink == kLinkGroupNames[static_cast<size_t> (i)])
+            link = linkGroupAt (i);
+
+    linkGroup.store (static_cast<int> (link));
+
     {
         const std::lock_guard<std::mutex> guard (infoLock);
 
@@ -163,7 +175,7 @@ void TessaloomProcessor::setStateInformation (const void* data, int sizeInBytes)
 
         if (loadedUid != 0 && loadedUid != uid.load())
         {
-            registry.release (slotIndex.exchange (-1));
+            getRegistry().release (slotIndex.exchange (-1), uid.load());
             uid.store (loadedUid);
 
             // The next syncRole claims a slot again, asking for the loaded uid.

@@ -14,6 +14,7 @@ juce::String defaultTapName (int index)
 void TessaloomProcessor::syncRole()
 {
     const std::lock_guard<std::mutex> guard (infoLock);
+    syncLinkLocked();
     const auto analyzer = isOn (live.role) ? 1 : 0;
 
     if (analyzer != registeredRole)
@@ -24,7 +25,7 @@ void TessaloomProcessor::syncRole()
             auditionHeld.store (false);
 
             auto id = uid.load();
-            const auto index = registry.claim (id);
+            const auto index = getRegistry().claim (id);
             uid.store (id);
 
             if (index >= 0)
@@ -43,7 +44,7 @@ void TessaloomProcessor::syncRole()
             return;
         }
 
-        registry.release (slotIndex.exchange (-1));
+        getRegistry().release (slotIndex.exchange (-1), uid.load());
         registeredRole = 1;
 
         // Made here, never on the audio thread, and only by an instance that
@@ -74,13 +75,24 @@ void TessaloomProcessor::syncRole()
 
 void TessaloomProcessor::publishIdentity (int index)
 {
-    registry.setName (index, trackName);
-    registry.slot (index).colourIndex.store (colourIndex.load(), std::memory_order_relaxed);
+    getRegistry().setName (index, trackName);
+    getRegistry().slot (index).colourIndex.store (colourIndex.load(), std::memory_order_relaxed);
 }
 
 void TessaloomProcessor::timerCallback()
 {
     syncRole();
+    letGoOfRetiredRegistries();
+
+    // In a group, a crashed host's slots are freed by whoever looks, and an analyzer maps
+    // the slots it may play from before its audio thread reads them.
+    if (auto& shared = getRegistry(); shared.isShared())
+    {
+        shared.collectAbandoned();
+
+        if (isOn (live.role))
+            shared.touchClaimedSlotsForReading();
+    }
 
     if (hostNamePending.exchange (false))
     {
@@ -101,7 +113,7 @@ void TessaloomProcessor::timerCallback()
 
     if (index >= 0)
     {
-        const auto requested = registry.slot (index).pendingTrim.exchange (std::numeric_limits<float>::quiet_NaN());
+        const auto requested = getRegistry().slot (index).pendingTrim.exchange (std::numeric_limits<float>::quiet_NaN());
 
         if (! std::isnan (requested))
             setParamPlain (ParamIds::trim, juce::jlimit (kTrimMinDb, kTrimMaxDb, requested));
@@ -156,7 +168,7 @@ void TessaloomProcessor::renameLocked (const juce::String& name, bool custom)
     nameCustom = custom && trimmed.isNotEmpty();
 
     if (index >= 0)
-        registry.setName (index, trackName);
+        getRegistry().setName (index, trackName);
 }
 
 void TessaloomProcessor::setColour (int index)
@@ -165,7 +177,7 @@ void TessaloomProcessor::setColour (int index)
     colourIndex.store (wrapped);
 
     if (const auto slot = slotIndex.load(); slot >= 0)
-        registry.slot (slot).colourIndex.store (wrapped, std::memory_order_relaxed);
+        getRegistry().slot (slot).colourIndex.store (wrapped, std::memory_order_relaxed);
 }
 
 void TessaloomProcessor::setTicked (uint64_t tapUid, bool on)
@@ -244,5 +256,6 @@ bool TessaloomProcessor::readAuditionSelection (AuditionSelection& selection) co
 bool TessaloomProcessor::isLinked() const noexcept
 {
     const auto index = slotIndex.load();
-    return index >= 0 && registry.wasReadRecently (index, registry.nowMs());
+    const auto& registryInUse = getRegistry();
+    return index >= 0 && registryInUse.wasReadRecently (index, registryInUse.nowMs());
 }

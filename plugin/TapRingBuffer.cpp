@@ -46,12 +46,6 @@ struct ScopedIntentionalRace
 };
 } // namespace
 
-TapRingBuffer::TapRingBuffer()
-    : leftSamples (new float[capacity]()),
-      rightSamples (new float[capacity]())
-{
-}
-
 void TapRingBuffer::write (const float* left, const float* right, int n) noexcept
 {
     if (n < 1)
@@ -75,8 +69,8 @@ void TapRingBuffer::write (const float* left, const float* right, int n) noexcep
     writeEnd.exchange (end, std::memory_order_acq_rel);
 
     const auto position = count % capacity;
-    copyIn (left, position, n, leftSamples.get());
-    copyIn (right, position, n, rightSamples.get());
+    copyIn (left, position, n, leftSamples);
+    copyIn (right, position, n, rightSamples);
 
     writeCount.store (end, std::memory_order_release);
 }
@@ -94,8 +88,8 @@ bool TapRingBuffer::readAt (uint64_t start, int n, float* left, float* right) co
     {
         [[maybe_unused]] const ScopedIntentionalRace race;
         const auto position = start % capacity;
-        copyOut (leftSamples.get(), position, n, left);
-        copyOut (rightSamples.get(), position, n, right);
+        copyOut (leftSamples, position, n, left);
+        copyOut (rightSamples, position, n, right);
     }
 
     // A release read-modify-write keeps the copy before this check and reads

@@ -2,19 +2,24 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 
 /**
     A stereo ring of the most recent 262144 frames, one writer and any number
     of readers, without locks. Frame k (counting from the first frame ever
     written) lives at index k mod capacity; writeCount is never reset.
+
+    Plain data of a fixed size, so that it can live in memory that several
+    processes map: zeroed memory is an empty ring, and every count read is
+    checked before it indexes the samples.
 */
 class TapRingBuffer
 {
 public:
     static constexpr int kRingCapacity = 262144;
 
-    TapRingBuffer();
+    TapRingBuffer() = default;
+    TapRingBuffer (const TapRingBuffer&) = delete;
+    TapRingBuffer& operator= (const TapRingBuffer&) = delete;
 
     /** [one writer: a tap's or the analyzer's audio thread] Appends n frames; pass left twice for mono. */
     void write (const float* left, const float* right, int n) noexcept;
@@ -39,6 +44,6 @@ private:
     // the read. Readers touch it with a read-modify-write, hence mutable.
     mutable std::atomic<uint64_t> writeEnd { 0 };
 
-    std::unique_ptr<float[]> leftSamples;
-    std::unique_ptr<float[]> rightSamples;
+    float leftSamples[kRingCapacity];
+    float rightSamples[kRingCapacity];
 };

@@ -37,7 +37,7 @@ TessaloomProcessor::TessaloomProcessor()
              liveValue (parameters, ParamIds::focus),
              liveValue (parameters, ParamIds::audMode),
              liveValue (parameters, ParamIds::audBand) },
-      registry (TapRegistry::instance())
+      registry (&TapRegistry::instance())
 {
     syncRole();
     startTimer (kTimerIntervalMs);
@@ -47,7 +47,7 @@ TessaloomProcessor::~TessaloomProcessor()
 {
     stopTimer();
     stopAnalysisThread();
-    registry.release (slotIndex.exchange (-1));
+    getRegistry().release (slotIndex.exchange (-1), uid.load());
 }
 
 void TessaloomProcessor::stopAnalysisThread()
@@ -93,9 +93,21 @@ bool TessaloomProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
     return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
 }
 
+namespace
+{
+/** Counts a pass through processBlock, odd while inside. */
+struct ScopedAudioPass
+{
+    explicit ScopedAudioPass (std::atomic<uint32_t>& count) noexcept : passes (count) { passes.fetch_add (1); }
+    ~ScopedAudioPass() { passes.fetch_add (1); }
+    std::atomic<uint32_t>& passes;
+};
+} // namespace
+
 void TessaloomProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
+    const ScopedAudioPass pass (audioPasses);
 
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
@@ -114,7 +126,7 @@ void TessaloomProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         return;
     }
 
-    ownRing.write (left, right, numSamples);
+    ownRing->write (left, right, numSamples);
 
     // Never heard in an offline render.
     const auto held = auditionHeld.load() && ! isNonRealtime();
@@ -138,10 +150,15 @@ void TessaloomProcessor::publishTapBlock (const float* left, const float* right,
     if (index < 0)
         return;
 
-    auto& slot = registry.slot (index);
+    auto& registryInUse = getRegistry();
+    auto& slot = registryInUse.slot (index);
 
-    if (auto* ring = slot.ring.load (std::memory_order_acquire))
-        ring->write (left, right, numSamples);
+    // A slot that is no longer this tap's (given up in a LINK change that this block's look at
+    // the registry raced, or taken over by another process) is left alone.
+    if (slot.ownerUid.load (std::memory_order_acquire) != uid.load (std::memory_order_relaxed))
+        return;
+
+    slot.ring.write (left, right, numSamples);
 
     const auto trimDb = live.trim->load (std::memory_order_relaxed);
 
@@ -164,7 +181,7 @@ void TessaloomProcessor::publishTapBlock (const float* left, const float* right,
     slot.trimDb.store (trimDb, std::memory_order_relaxed);
     slot.sampleRate.store (static_cast<float> (rate), std::memory_order_relaxed);
     slot.skip.store (isOn (live.skipAnalysis), std::memory_order_relaxed);
-    slot.heartbeatMs.store (registry.nowMs(), std::memory_order_release);
+    slot.heartbeatMs.store (registryInUse.nowMs(), std::memory_order_release);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/AnalysisSettings.h"
+#include "plugin/LinkGroup.h"
 #include "plugin/Parameters.h"
 #include "plugin/SequenceLock.h"
 #include "plugin/TapRegistry.h"
@@ -17,7 +18,10 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 /**
     The plug-in's processor, in either role. A TAP passes its audio through
@@ -159,10 +163,22 @@ public:
     bool isResetRequested() const noexcept { return resetRequested.load(); }
 
     /** [any thread] The analyzer's own input, as recorded for its analysis thread. */
-    const TapRingBuffer& getOwnInput() const noexcept { return ownRing; }
+    const TapRingBuffer& getOwnInput() const noexcept { return *ownRing; }
 
-    /** [any thread] The registry this instance shares with every other in the process. */
-    TapRegistry& getRegistry() const noexcept { return registry; }
+    /** [any thread] The registry this instance meets others in: the process's HOST registry,
+        or its link group's. */
+    TapRegistry& getRegistry() const noexcept { return *registry.load(); }
+
+    /** [any thread] The LINK setting. */
+    LinkGroup getLinkGroup() const noexcept { return linkGroupAt (linkGroup.load()); }
+
+    /** [message thread] Moves this instance to HOST or a group: a tap gives up its slot and
+        claims one there, an analyzer looks there from its next step. */
+    void setLinkGroup (LinkGroup group);
+
+    /** [message thread] Why the LINK setting's group could not be joined; empty when it was. While
+        it cannot, the instance meets nobody. */
+    juce::String getLinkProblem() const;
 
     /** [message thread] The parameters, as the host sees them. */
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
@@ -195,7 +211,21 @@ private:
     juce::AudioProcessorValueTreeState parameters;
     const LiveValues live;
 
-    TapRegistry& registry;
+    /** The registry in use, swapped on the message thread. The audio thread counts its passes
+        through processBlock (odd while inside), so that a registry swapped out is let go only
+        once no pass can still be using it. */
+    std::atomic<TapRegistry*> registry;
+    std::atomic<uint32_t> audioPasses { 0 };
+    std::atomic<int> linkGroup { 0 };
+
+    // Under infoLock.
+    LinkGroup registeredLink = LinkGroup::host;
+    std::shared_ptr<TapRegistry> groupRegistry;
+    std::vector<std::pair<std::shared_ptr<TapRegistry>, uint32_t>> retiredRegistries;
+    juce::String linkProblem;
+
+    void syncLinkLocked();
+    void letGoOfRetiredRegistries();
 
     /** Guards registration, identity changes, the name and the prepared flag's
         effect on the analysis thread; always taken before the registry lock. */
@@ -215,7 +245,7 @@ private:
     std::atomic<double> sampleRate { 48000.0 };
     std::atomic<bool> prepared { false };
 
-    TapRingBuffer ownRing;
+    const std::unique_ptr<TapRingBuffer> ownRing { std::make_unique<TapRingBuffer>() };
 
     std::array<std::atomic<uint64_t>, kMaxTicked> tickedOwners {};
     /** Every write of the ticked list goes through it, so that a reader sees a whole list. */
@@ -237,6 +267,9 @@ private:
     static_assert (std::atomic<float>::is_always_lock_free);
     static_assert (std::atomic<int>::is_always_lock_free);
     static_assert (std::atomic<uint64_t>::is_always_lock_free);
+    static_assert (std::atomic<uint32_t>::is_always_lock_free);
+    static_assert (std::atomic<TapRegistry*>::is_always_lock_free);
+    static_assert (kMaxNameLength == SlotName::kMaxCharacters);
 
     void run() override;
     void publishSnapshot();

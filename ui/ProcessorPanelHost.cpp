@@ -1,7 +1,17 @@
 #include "ui/ProcessorPanelHost.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tsl::ui
 {
+namespace
+{
+constexpr int kTrackColours = TessaloomProcessor::kNumColours;
+/** A meter reads at most +24 dB full scale. */
+constexpr float kLoudestMeterLevel = 16.0f;
+} // namespace
+
 static_assert (PanelHost::kMaxNameLength == TessaloomProcessor::kMaxNameLength);
 
 void ProcessorPanelHost::copySnapshot (tsl::AnalysisSnapshot& destination) const
@@ -64,15 +74,18 @@ void ProcessorPanelHost::readTracks (TrackTable& table) const
     {
         const auto& slot = registry.slot (index);
         auto& entry = table[static_cast<size_t> (index)];
-        entry.occupied = slot.active.load();
+        // Read as outside input: a group's slots may hold anything another process wrote.
+        entry.occupied = slot.active.load() != 0;
         entry.live = entry.occupied && registry.isLive (index, now);
         entry.ownerUid = entry.occupied ? slot.ownerUid.load() : 0;
-        entry.colourIndex = slot.colourIndex.load();
-        entry.trimDb = slot.trimDb.load();
-        entry.meterLevel = entry.live ? slot.meterLevel.load() : 0.0f;
+        entry.colourIndex = ((slot.colourIndex.load() % kTrackColours) + kTrackColours) % kTrackColours;
+        entry.trimDb = slot.trimDbRead();
+        const auto level = slot.meterLevel.load();
+        entry.meterLevel = entry.live && std::isfinite (level) ? std::clamp (level, 0.0f, kLoudestMeterLevel) : 0.0f;
 
+        // A name that cannot be read whole, or is no name, leaves the one shown.
         if (entry.occupied)
-            entry.name = registry.getName (index);
+            registry.readName (index, entry.name);
     }
 }
 

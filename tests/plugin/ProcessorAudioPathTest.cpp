@@ -86,7 +86,7 @@ TEST (ProcessorAudioPath, TapPublishesItsBlockAndItsSlotFields)
     const auto index = p.getSlotIndex();
     ASSERT_GE (index, 0);
     auto& slot = p.getRegistry().slot (index);
-    auto* ring = slot.ring.load();
+    auto* ring = &slot.ring;
     const auto countBefore = ring->getWriteCount();
     EXPECT_FALSE (p.getRegistry().isLive (index, juce::Time::getMillisecondCounter()));
 
@@ -123,7 +123,7 @@ TEST (ProcessorAudioPath, AMonoTapPublishesTwoIdenticalChannels)
     p.processBlock (buffer, midi);
 
     std::vector<float> left (128), right (128);
-    p.getRegistry().slot (p.getSlotIndex()).ring.load()->readLatest (128, left.data(), right.data());
+    p.getRegistry().slot (p.getSlotIndex()).ring.readLatest (128, left.data(), right.data());
     EXPECT_EQ (left, right);
     EXPECT_EQ (left[5], buffer.getSample (0, 5));
 }
@@ -215,7 +215,7 @@ TEST (ProcessorAudioPath, EmptyBlocksAreIgnored)
 {
     TessaloomProcessor p;
     p.prepareToPlay (48000.0, 64);
-    auto* ring = p.getRegistry().slot (p.getSlotIndex()).ring.load();
+    auto* ring = &p.getRegistry().slot (p.getSlotIndex()).ring;
     const auto before = ring->getWriteCount();
     juce::MidiBuffer midi;
 

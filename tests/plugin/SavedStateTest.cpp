@@ -34,10 +34,10 @@ TEST (SavedState, AFreshTapSavesItsIdentityAndTwentyParameters)
     const auto tree = parseState (saveState (p));
 
     ASSERT_TRUE (tree.hasType ("Tessaloom"));
-    ASSERT_EQ (tree.getNumProperties(), 6);
-    const char* order[] = { "version", "uid", "name", "nameCustom", "colour", "ticked" };
+    ASSERT_EQ (tree.getNumProperties(), 7);
+    const char* order[] = { "version", "uid", "name", "nameCustom", "colour", "link", "ticked" };
 
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ (tree.getPropertyName (i).toString(), order[i]);
 
     EXPECT_EQ (static_cast<int> (tree["version"]), 1);
@@ -47,6 +47,7 @@ TEST (SavedState, AFreshTapSavesItsIdentityAndTwentyParameters)
     EXPECT_EQ (tree["name"].toString(), "Tap 1");
     EXPECT_FALSE (static_cast<bool> (tree["nameCustom"]));
     EXPECT_EQ (static_cast<int> (tree["colour"]), 0);
+    EXPECT_EQ (tree["link"].toString(), "HOST");
     EXPECT_EQ (tree["ticked"].toString(), "");
     ASSERT_EQ (tree.getNumChildren(), 1);
     EXPECT_TRUE (tree.getChild (0).hasType ("PARAMS"));

@@ -89,7 +89,6 @@ TEST (TapRegistry, ClaimInitialisesTheSlotAndKeepsThePreviousOwnersDisplayFields
 
     EXPECT_FALSE (slot.active.load());
     EXPECT_EQ (slot.ownerUid.load(), 0u);
-    EXPECT_NE (slot.ring.load(), nullptr) << "a released slot keeps its ring";
 
     uint64_t next = 0;
     ASSERT_EQ (registry->claim (next), 0);
@@ -158,13 +157,12 @@ TEST (TapRegistry, ARingContinuesItsCountAcrossOwners)
     registry->claim (first);
 
     std::vector<float> block (500, 0.25f);
-    auto* ring = registry->slot (0).ring.load();
+    auto* ring = &registry->slot (0).ring;
     ring->write (block.data(), block.data(), 500);
     registry->release (0);
 
     uint64_t second = 0;
     registry->claim (second);
-    EXPECT_EQ (registry->slot (0).ring.load(), ring);
     EXPECT_EQ (ring->getWriteCount(), 500u);
 
     // The new owner's reader sees none of the last owner's audio, then only its own.
