@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 
+#if JUCE_LINUX || JUCE_BSD
+    #include <unistd.h>
+#endif
+
 int main (int argc, char** argv)
 {
    #if JUCE_LINUX || JUCE_BSD
@@ -11,6 +15,9 @@ int main (int argc, char** argv)
     // screens, their scale) must not change what the tests measure.
     unsetenv ("DISPLAY");
     unsetenv ("WAYLAND_DISPLAY");
+    // Link groups of this run of its own, so that tests run side by side (and a user's own
+    // set-up on the same machine) never meet; the test's peer processes inherit it.
+    setenv ("TESSALOOM_LINK_SCOPE", juce::String::toHexString (static_cast<int> (getpid())).toRawUTF8(), 0);
    #endif
 
     // Processors start timers and threads: JUCE's message machinery must exist.

@@ -5,27 +5,66 @@
 
 #include <tuple>
 
-class ProcessBlockRealtime : public ::testing::TestWithParam<std::tuple<bool, int, int>> {};
+#if JUCE_LINUX
+    #include <sys/resource.h>
+#endif
 
-// The audio thread never allocates, frees or blocks on a lock, in either role.
+namespace
+{
+/** Page faults this thread has taken so far; -1 where the system does not say. */
+long pageFaultsOfThisThread()
+{
+#if JUCE_LINUX
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+#else
+    return -1;
+#endif
+}
+} // namespace
+
+class ProcessBlockRealtime : public ::testing::TestWithParam<std::tuple<bool, int, int, LinkGroup>> {};
+
+// The audio thread never allocates, frees or blocks on a lock, in either role, in HOST or a
+// group; a tap's first block writes only into memory touched when its slot was claimed.
 TEST_P (ProcessBlockRealtime, AllocatesNothingAndTakesNoLock)
 {
-    const auto [analyzer, blockSize, channels] = GetParam();
-    TessaloomProcessor p;
-    ASSERT_TRUE (p.setBusesLayout (layoutOf (channels)));
-    switchRole (p, analyzer);
-    p.prepareToPlay (48000.0, blockSize);
-
+    const auto [analyzer, blockSize, channels, link] = GetParam();
     juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::MidiBuffer midi;
     fillNoise (buffer, blockSize);
 
+    // The code's own pages come in with the first block any instance plays: played first.
+    {
+        TessaloomProcessor warm;
+        ASSERT_TRUE (warm.setBusesLayout (layoutOf (channels)));
+        warm.setLinkGroup (link);
+        switchRole (warm, analyzer);
+        warm.prepareToPlay (48000.0, blockSize);
+        warm.processBlock (buffer, midi);
+        warm.releaseResources();
+    }
+
+    TessaloomProcessor p;
+    ASSERT_TRUE (p.setBusesLayout (layoutOf (channels)));
+    p.setLinkGroup (link);
+    switchRole (p, analyzer);
+    p.prepareToPlay (48000.0, blockSize);
+    ASSERT_EQ (p.getRegistry().isShared(), link != LinkGroup::host);
+
     for (int block = 0; block < 3; ++block)
     {
+        const auto faultsBefore = pageFaultsOfThisThread();
         const RealtimeGuard guard;
         p.processBlock (buffer, midi);
         EXPECT_EQ (guard.allocations(), 0);
         EXPECT_EQ (guard.locks(), 0);
+
+        if (! analyzer)
+        {
+            EXPECT_EQ (pageFaultsOfThisThread() - faultsBefore, 0) << "block " << block;
+        }
     }
 
     p.releaseResources();
@@ -34,4 +73,5 @@ TEST_P (ProcessBlockRealtime, AllocatesNothingAndTakesNoLock)
 INSTANTIATE_TEST_SUITE_P (BothRoles, ProcessBlockRealtime,
     ::testing::Combine (::testing::Bool(),
                         ::testing::Values (1, 64, 512, 4096),
-                        ::testing::Values (1, 2)));
+                        ::testing::Values (1, 2),
+                        ::testing::Values (LinkGroup::host, LinkGroup::a)));
