@@ -13,11 +13,11 @@ void ChoiceWindow::paint (juce::Graphics& g)
 {
     const auto width = static_cast<float> (getWidth()), height = static_cast<float> (getHeight());
 
-    if (auto* bound = getParameter())
+    if (auto* bound = getParameter(); bound != nullptr || readText)
     {
         g.setColour (palette::lcdInk);
         g.setFont (makePanelFont ("Medium", 11.6f));
-        g.drawText (bound->getCurrentValueAsText(), juce::Rectangle<float> (7.0f, 0.0f, juce::jmax (juce::jmax (width - 7.0f, 0.0f) - 16.0f, 0.0f), height),
+        g.drawText (bound != nullptr ? bound->getCurrentValueAsText() : readText(), juce::Rectangle<float> (7.0f, 0.0f, juce::jmax (juce::jmax (width - 7.0f, 0.0f) - 16.0f, 0.0f), height),
                     juce::Justification::centredLeft, false);
     }
 
@@ -51,13 +51,13 @@ juce::AccessibilityActions ChoiceWindow::accessibleActions()
 void ChoiceWindow::showChoices()
 {
     auto* bound = getParameter();
+    const auto choices = bound != nullptr ? bound->getAllValueStrings() : choiceNames;
 
-    if (bound == nullptr)
+    if (choices.isEmpty())
         return;
 
     inspect();
     juce::PopupMenu menu;
-    const auto choices = bound->getAllValueStrings();
     const int current = stepIndex();
 
     for (int i = 0; i < choices.size(); ++i)
@@ -69,6 +69,18 @@ void ChoiceWindow::showChoices()
                             if (safe != nullptr)
                                 safe->choiceMade (result);
                         });
+}
+
+void ChoiceWindow::setSpokenValue (const juce::String& text)
+{
+    if (getParameter() != nullptr)
+    {
+        ParamWidget::setSpokenValue (text);
+        return;
+    }
+
+    if (const int i = choiceNames.indexOf (text.trim(), true); i >= 0)
+        setStepIndex (i);
 }
 
 void ChoiceWindow::choiceMade (int itemId)

@@ -7,7 +7,8 @@ namespace tsl::ui
 
 /**
     An LCD window that shows a choice parameter's current choice and, when
-    clicked or on Space or Return, lists all of them.
+    clicked or on Space or Return, lists all of them; unbound, the choices
+    are choiceNames and the position is read and written as ParamWidget's.
 
     [message thread]
 */
@@ -23,6 +24,12 @@ public:
     void showChoices();
 
     bool keyPressed (const juce::KeyPress&) override;
+
+    /** What an unbound window lists, as many as its stepCount. */
+    juce::StringArray choiceNames;
+
+    /** Unbound, picks the choice of that name, any case. */
+    void setSpokenValue (const juce::String& text) override;
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;

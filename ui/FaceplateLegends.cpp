@@ -131,6 +131,7 @@ void tapFace (juce::Graphics& g)
     smallLegend (g, "COLOUR", 267, 62);
     smallLegend (g, "LEVEL AFTER TRIM", 25, 124);
     smallLegend (g, "LINKED", 58, 192);
+    smallLegend (g, layout::linkWindowTitle, layout::tapLinkWindow.x + layout::windowTitleOffset.x, layout::tapLinkWindow.y + layout::windowTitleOffset.y);
 
     g.setColour (palette::legendInk);
     g.setFont (makePanelFont ("Medium", 8.4f));
@@ -185,6 +186,7 @@ void analyzerFace (juce::Graphics& g)
         windowTitle (window.title, window.bounds);
 
     windowTitle (layout::bandReadoutTitle, layout::bandReadout);
+    windowTitle (layout::linkWindowTitle, layout::analyzerLinkWindow);
 
     // A bracket under the four windows that the PRECISION presets set.
     g.setColour (palette::printInk.withAlpha (static_cast<juce::uint8> (117)));

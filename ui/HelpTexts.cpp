@@ -7,7 +7,7 @@ namespace tsl::ui
 {
 namespace
 {
-const std::array<std::pair<const char*, const char*>, 28> helpTexts { {
+const std::array<std::pair<const char*, const char*>, 29> helpTexts { {
     { "sens", "How readily overlap is flagged. Higher marks more bands as crowded or masking; lower keeps only the worst." },
     { "range", "How far below a track's loudest band its content still counts. Raise it to include quiet tails and harmonics." },
     { "floor", "Anything quieter than this is ignored on both tracks, so noise and reverb tails never raise a flag." },
@@ -36,6 +36,7 @@ const std::array<std::pair<const char*, const char*>, 28> helpTexts { {
     { "strip", "Drag up or down to trim this track until it matches its fader. Double-click for 0 dB. The bar shows its level after trim." },
     { "trim", "Set this to the track's fader value, so the analyzer sees the level that actually reaches the mix. The audio passing through is never changed." },
     { "mute", "SKIP leaves this track out of the analysis. Its audio is not affected either way." },
+    { "link", "Where taps and the analyzer meet. HOST: this host process and plug-in format only. A to D: every Tessaloom on this computer set to the same letter, in any host process or format. Use a letter when your host runs plug-ins bridged, sandboxed or in processes of their own, or when you mix VST3 and LV2." },
 } };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ui/Panel.h"
 
 #include "plugin/AnalysisSettings.h"
+#include "plugin/LinkGroup.h"
 #include "ui/ControlTable.h"
 #include "ui/FaceplateLegends.h"
 #include "ui/HelpTexts.h"
@@ -30,6 +31,7 @@ Panel::Panel (PanelHost& hostToUse, std::function<void()> rescale)
         analyzerParts.push_back (&window);
     }
 
+    buildLinkWindow();
     help.setBounds (toInt (layout::helpWindow));
     bandReadout.setBounds (toInt (layout::bandReadout));
     screen.setBounds (toInt (layout::screen));
@@ -159,6 +161,21 @@ void Panel::buildControls()
     }
 }
 
+void Panel::buildLinkWindow()
+{
+    linkWindow.controlKey = "link";
+    linkWindow.label = layout::linkWindowTitle;
+    linkWindow.stepCount = kNumLinkGroups;
+
+    for (const auto* name : kLinkGroupNames)
+        linkWindow.choiceNames.add (name);
+
+    linkWindow.readIndex = [this] { return host.linkGroup(); };
+    linkWindow.writeIndex = [this] (int group) { host.setLinkGroup (group); };
+    linkWindow.readText = [this] { return juce::String (kLinkGroupNames[static_cast<size_t> (linkGroupAt (host.linkGroup()))]); };
+    addAndMakeVisible (linkWindow);
+}
+
 void Panel::orderFocus()
 {
     // Reading order: the header, the screen, the track list row by row, then the printed
@@ -219,6 +236,10 @@ void Panel::applyFace()
     for (auto* part : tapParts)
         part->setVisible (! analyzerFace);
 
+    // LINK is on both faces, in a different place on each: Tab finds it where it is.
+    linkWindow.setBounds (toInt (analyzerFace ? layout::analyzerLinkWindow : layout::tapLinkWindow));
+    orderFocus();
+
     // An edit in progress is abandoned, not saved.
     nameEditor.setVisible (false);
     setSize (faceBounds().getWidth(), faceBounds().getHeight());
@@ -237,9 +258,14 @@ void Panel::showDefaultHelp()
 
 void Panel::showHelpOf (juce::Component& part)
 {
-    // A control's help also shows its value, which changes as the user turns it.
+    // A control's help also shows its value, which changes as the user turns it; LINK's also
+    // why its group could not be joined.
     if (auto* control = dynamic_cast<ParamWidget*> (&part))
-        showHelp (control->label, control->valueText(), helpTextFor (control->controlKey));
+    {
+        const auto problem = control == &linkWindow ? host.linkProblem() : juce::String();
+        showHelp (control->label, control->valueText(),
+                  problem.isEmpty() ? helpTextFor (control->controlKey) : "Not joined: " + problem + ". " + helpTextFor (control->controlKey));
+    }
     else
         showHelp (helpTitleOf (part), {}, helpTextFor (helpKeyOf (part)));
 }
@@ -266,6 +292,9 @@ ParamWidget* Panel::getControl (const juce::String& controlKey)
 
 ChoiceWindow* Panel::getChoiceWindow (const juce::String& key)
 {
+    if (key == linkWindow.controlKey)
+        return &linkWindow;
+
     for (auto& window : choiceWindows)
         if (window.controlKey == key)
             return &window;
@@ -351,6 +380,12 @@ void Panel::refresh()
 
         if (rescaleEditor)
             rescaleEditor();
+    }
+
+    if (const int link = host.linkGroup(); link != shownLink)
+    {
+        shownLink = link;
+        linkWindow.repaint();
     }
 
     if (! analyzerFace)

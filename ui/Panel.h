@@ -124,6 +124,10 @@ private:
     std::vector<layout::Face> controlFaces;
     std::vector<juce::Component*> analyzerParts, tapParts;
     std::array<ChoiceWindow, 6> choiceWindows;
+    /** On both faces, placed by applyFace. */
+    ChoiceWindow linkWindow;
+    int shownLink = -1;
+    void buildLinkWindow();
     HelpWindow help;
     LcdText bandReadout;
     Screen screen { host };

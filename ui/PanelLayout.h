@@ -67,6 +67,11 @@ inline constexpr std::array<TitledWindow, 6> choiceWindows { {
 } };
 
 inline constexpr Box bandReadout { 1036, 750, 150, 22 };
+
+/** The LINK window, on either face: where a tap publishes and an analyzer looks. */
+inline constexpr Box analyzerLinkWindow { 262, 26, 76, 22 };
+inline constexpr Box tapLinkWindow { 432, 200, 72, 22 };
+inline constexpr const char* linkWindowTitle = "LINK";
 inline constexpr const char* bandReadoutTitle = "BAND";
 
 /** A window's title is printed one point right of its left edge, this far above its top. */

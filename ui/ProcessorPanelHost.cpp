@@ -149,4 +149,19 @@ bool ProcessorPanelHost::isLinked() const
     return processor.isLinked();
 }
 
+int ProcessorPanelHost::linkGroup() const
+{
+    return static_cast<int> (processor.getLinkGroup());
+}
+
+void ProcessorPanelHost::setLinkGroup (int group)
+{
+    processor.setLinkGroup (linkGroupAt (group));
+}
+
+juce::String ProcessorPanelHost::linkProblem() const
+{
+    return processor.getLinkProblem();
+}
+
 } // namespace tsl::ui

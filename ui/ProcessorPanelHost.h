@@ -37,6 +37,9 @@ public:
     float meterLevel() const override;
     float trimDb() const override;
     bool isLinked() const override;
+    int linkGroup() const override;
+    void setLinkGroup (int group) override;
+    juce::String linkProblem() const override;
 
 private:
     TessaloomProcessor& processor;

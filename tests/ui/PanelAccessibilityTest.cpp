@@ -208,6 +208,29 @@ TEST_F (OpenEditor, KeysReachTheParametersAndTheProcessor)
     EXPECT_EQ (valueOf (*panel().getChoiceWindow ("window")), "Hann");
 }
 
+// LINK, which no parameter backs, is read, set and stepped like the windows that one does.
+TEST_F (OpenEditor, LinkIsReadSetAndSteppedFromTheKeyboardAndAScreenReader)
+{
+    open (false);
+    auto& link = *panel().getChoiceWindow ("link");
+    const auto reader = readerOf (link);
+    EXPECT_EQ (reader->getRole(), Role::comboBox);
+    EXPECT_EQ (reader->getTitle(), "LINK");
+    EXPECT_EQ (reader->getHelp(), tsl::ui::helpTextFor ("link"));
+    EXPECT_EQ (valueOf (link), "HOST");
+
+    reader->getValueInterface()->setValueAsString ("b");
+    EXPECT_EQ (instance.getLinkGroup(), LinkGroup::b);
+    EXPECT_EQ (valueOf (link), "B");
+
+    EXPECT_TRUE (link.keyPressed (key (juce::KeyPress::upKey)));
+    EXPECT_EQ (instance.getLinkGroup(), LinkGroup::c);
+    EXPECT_TRUE (link.keyPressed (key (juce::KeyPress::homeKey)));
+    EXPECT_EQ (instance.getLinkGroup(), LinkGroup::host);
+    reader->getValueInterface()->setValueAsString ("E");
+    EXPECT_EQ (instance.getLinkGroup(), LinkGroup::host) << "a name that is no choice changes nothing";
+}
+
 TEST_F (OpenEditor, TabWalksTheAnalyzerFaceInReadingOrderAndShiftTabWalksBack)
 {
     open (true);
@@ -215,7 +238,7 @@ TEST_F (OpenEditor, TabWalksTheAnalyzerFaceInReadingOrderAndShiftTabWalksBack)
     const auto tap = [this] (int i) { return "Tap " + juce::String (taps[static_cast<size_t> (i)]->getSlotIndex() + 1); };
 
     const std::vector<juce::String> expected {
-        "ROLE",
+        "LINK", "ROLE",
         "PAIRS",
         tap (0), "strip 0", tap (1), "strip 1", tap (2), "strip 2",
         "FOCUS", "NONE", "WORST",
@@ -240,7 +263,7 @@ TEST_F (OpenEditor, TabWalksTheTapFaceInReadingOrder)
 {
     open (false);
     EXPECT_EQ (tabOrder (panel(), [this] (juce::Component* c) { return nameOf (c); }),
-               (std::vector<juce::String> { "NAME", "COLOUR", "TRIM", "ROLE", "ANALYSIS" }));
+               (std::vector<juce::String> { "NAME", "COLOUR", "TRIM", "ROLE", "ANALYSIS", "LINK" }));
     EXPECT_EQ (valueOf (panel().getColourKey()), tsl::ui::trackColourName (instance.getColourIndex()));
     EXPECT_EQ (valueOf (panel().getLinkedLamp()), "dark");
 

@@ -193,6 +193,7 @@ juce::Image paintAnalyzerFace()
         recessedWindow (g, pixels (window.bounds), 2.5f * kScale, windowColour);
 
     recessedWindow (g, pixels (layout::bandReadout), 2.5f * kScale, windowColour);
+    recessedWindow (g, pixels (layout::analyzerLinkWindow), 2.5f * kScale, windowColour);
     return image;
 }
 
@@ -211,6 +212,7 @@ juce::Image paintTapFace()
     recessedWindow (g, pixels (layout::tapName), 3.0f * kScale, windowColour);
     recessedWindow (g, pixels (layout::tapMeter), 2.0f * kScale, windowColour);
     recessedWindow (g, pixels (layout::trimReadout), 2.5f * kScale, windowColour);
+    recessedWindow (g, pixels (layout::tapLinkWindow), 2.5f * kScale, windowColour);
     return image;
 }
 

@@ -346,7 +346,8 @@ std::pair<juce::String, juce::String> ScreenState::messageBox() const
     if (listedCount == 0)
         return { "No taps found",
                  "Put Tessaloom on each track you want to compare and leave it set to TAP. They appear in the track list on the right. "
-                 "VST3 taps are only visible to a VST3 analyzer, LV2 taps to an LV2 analyzer, and AU taps to an AU analyzer." };
+                 "With LINK at HOST, only taps in this host process and plug-in format are seen. If your host runs plug-ins bridged, "
+                 "sandboxed or in processes of their own, or you mix VST3 and LV2, set LINK to the same letter on the analyzer and every tap." };
 
     if (snapshot->tickedCount == 0)
         return { "Tick tracks to compare",
