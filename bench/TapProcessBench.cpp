@@ -1,5 +1,5 @@
-// A tap's processBlock against the least any tap must do with the same block:
-// copy it once and scan it for its peak.
+// A tap's processBlock, in HOST (second argument 0) and in link group A (1), against
+// the least any tap must do with the same block: copy it once and scan it for its peak.
 #include "plugin/TessaloomProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +24,7 @@ void TapProcessBlock (benchmark::State& state)
 {
     const auto blockSize = static_cast<int> (state.range (0));
     TessaloomProcessor tap;
+    tap.setLinkGroup (state.range (1) != 0 ? LinkGroup::a : LinkGroup::host);
     tap.prepareToPlay (48000.0, blockSize);
     auto buffer = noiseBlock (blockSize);
     juce::MidiBuffer midi;
@@ -58,5 +59,5 @@ void CopyAndPeakFloor (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (TapProcessBlock)->RangeMultiplier (2)->Range (16, 4096);
+BENCHMARK (TapProcessBlock)->ArgsProduct ({ benchmark::CreateRange (16, 4096, 2), { 0, 1 } });
 BENCHMARK (CopyAndPeakFloor)->RangeMultiplier (2)->Range (16, 4096);

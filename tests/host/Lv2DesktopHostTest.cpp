@@ -1,13 +1,16 @@
 // The LV2 face in a desktop LV2 host: jalv (GTK, embedding the plug-in's X11
 // window through suil, as Linux hosts do) on the virtual display, playing into
 // a private JACK server with a dummy sound card. A user opens the plug-in, flips
-// ROLE on the face and back, and must see the face drawn each time.
+// ROLE on the face and back, and must see the face drawn each time. And jalv as
+// a modular set-up runs it: one host process per plug-in, taps and analyzer
+// meeting in a link group.
 #include "VirtualDisplay.h"
+#include "plugin/TapRegistry.h"
 #include "tools/harness/ScratchFolder.h"
 #include "ui/ControlTable.h"
 #include "ui/PanelLayout.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <gtest/gtest.h>
 
@@ -157,7 +160,8 @@ juce::Point<int> centreOf (const char* controlKey)
 class DesktopHost
 {
 public:
-    DesktopHost()
+    /** jalv.gtk3 with the plug-in, or the hosts given (each a command), one after another. */
+    explicit DesktopHost (const std::vector<std::vector<std::string>>& commands = { { "jalv.gtk3", "urn:tessaloom:analyzer" } })
     {
         const auto serverName = "tessaloom-test-" + std::to_string (getpid());
         const std::vector<std::string> environment { "JACK_DEFAULT_SERVER=" + serverName,
@@ -165,13 +169,18 @@ public:
                                                      "LV2_PATH=" + juce::File (TESSALOOM_LV2_BUNDLE).getParentDirectory().getFullPathName().toStdString() };
         jack.emplace (std::vector<std::string> { "jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512" }, environment, log);
 
-        // jalv gives up when no JACK server answers yet: it is started again until one does.
-        for (int attempt = 0; attempt < 20 && ! isRunning(); ++attempt)
+        // jalv gives up when no JACK server answers yet: each is started again until one does.
+        for (const auto& command : commands)
         {
-            juce::Thread::sleep (250);
-            host.reset();
-            host.emplace (std::vector<std::string> { "jalv.gtk3", "urn:tessaloom:analyzer" }, environment, log);
-            juce::Thread::sleep (750);
+            auto& host = hosts.emplace_back();
+
+            for (int attempt = 0; attempt < 20 && ! (host && host->isRunning()); ++attempt)
+            {
+                juce::Thread::sleep (250);
+                host.reset();
+                host = std::make_unique<ChildProgram> (command, environment, log);
+                juce::Thread::sleep (750);
+            }
         }
 
         display = XOpenDisplay (nullptr);
@@ -182,11 +191,14 @@ public:
         if (display != nullptr)
             XCloseDisplay (display);
 
-        host.reset();
+        hosts.clear();
         jack.reset();
     }
 
-    bool isRunning() const { return host && host->isRunning(); }
+    bool isRunning() const
+    {
+        return ! hosts.empty() && std::all_of (hosts.begin(), hosts.end(), [] (const auto& host) { return host && host->isRunning(); });
+    }
 
     /** Waits until the condition holds while the host runs; false when the time is up or the host ended. */
     bool waitFor (const std::function<bool()>& condition, int timeoutMs = 20000) const
@@ -218,7 +230,8 @@ public:
 private:
     const ScratchFolder scratch { "tessaloom-jalv" };
     const juce::File log = scratch.getFile().getChildFile ("host.log");
-    std::optional<ChildProgram> jack, host;
+    std::optional<ChildProgram> jack;
+    std::vector<std::unique_ptr<ChildProgram>> hosts;
     ::Display* display = nullptr;
 };
 
@@ -253,6 +266,103 @@ TEST (Lv2EditorWindow, TheFaceIsDrawnInADesktopLv2HostAcrossRoleSwitches)
     // And back: the tap face is drawn again (this host keeps its window at the larger size).
     VirtualDisplay::running()->click (origin + centreOf ("role"), false);
     EXPECT_TRUE (host.waitFor ([&] { return showsTapFaceAt (origin); })) << "the tap face did not come back\n" << host.logText();
+}
+
+/** A state for jalv to start the plug-in with (its -l folder): the plug-in's own saved tree,
+    as JUCE's LV2 wrapper stores it, applied to the plug-in's URI. */
+juce::File writeState (const juce::File& folder, const juce::ValueTree& tree)
+{
+    juce::MemoryBlock bytes;
+    {
+        juce::MemoryOutputStream stream (bytes, false);
+        tree.writeToStream (stream);
+    }
+
+    folder.createDirectory();
+    folder.getChildFile ("state.ttl").replaceWithText (
+        "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+        "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n"
+        "<> a pset:Preset ;\n"
+        "    lv2:appliesTo <urn:tessaloom:analyzer> ;\n"
+        "    state:state [ <urn:tessaloom:analyzer:StateString> \"" + bytes.toBase64Encoding() + "\" ] .\n");
+    return folder;
+}
+
+juce::ValueTree linkedState (const juce::String& name, bool analyzer)
+{
+    juce::ValueTree tree ("Tessaloom");
+    tree.setProperty ("version", 1, nullptr);
+    tree.setProperty ("link", "A", nullptr);
+
+    if (name.isNotEmpty())
+    {
+        tree.setProperty ("name", name, nullptr);
+        tree.setProperty ("nameCustom", true, nullptr);
+    }
+
+    juce::ValueTree params ("PARAMS"), role ("PARAM");
+    role.setProperty ("id", "role", nullptr);
+    role.setProperty ("value", analyzer ? 1.0f : 0.0f, nullptr);
+    params.appendChild (role, nullptr);
+    tree.appendChild (params, nullptr);
+    return tree;
+}
+
+// A modular set-up: three jalv processes each hold a tap and a fourth the analyzer, all set to
+// group A. The analyzer lists the three tracks live, and its screen shows them.
+TEST (Lv2EditorWindow, ThreeJalvTapsAndAJalvAnalyzerMeetInGroupA)
+{
+    ASSERT_NE (VirtualDisplay::running(), nullptr);
+    setenv ("TESSALOOM_LINK_SCOPE", juce::String::toHexString (static_cast<int> (getpid())).toRawUTF8(), 1);
+
+    const ScratchFolder states { "tessaloom-jalv-states" };
+    const juce::StringArray names { "Jalv kick", "Jalv bass", "Jalv keys" };
+    std::vector<std::vector<std::string>> commands;
+
+    for (int i = 0; i < names.size(); ++i)
+        commands.push_back ({ "jalv.gtk3", "-l", writeState (states.getFile().getChildFile ("tap" + juce::String (i)), linkedState (names[i], false)).getFullPathName().toStdString() });
+
+    commands.push_back ({ "jalv.gtk3", "-l", writeState (states.getFile().getChildFile ("analyzer"), linkedState ({}, true)).getFullPathName().toStdString() });
+
+    DesktopHost host (commands);
+    ASSERT_TRUE (host.isRunning()) << host.logText();
+
+    juce::String whyNot;
+    auto group = TapRegistry::openNamed (TapRegistry::segmentName (LinkGroup::a), whyNot);
+    ASSERT_NE (group, nullptr) << whyNot;
+
+    const auto liveAndAnalysed = [&]
+    {
+        int seen = 0;
+
+        for (int slot = 0; slot < TapRegistry::kNumSlots; ++slot)
+            if (group->isLive (slot, group->nowMs()) && group->wasReadRecently (slot, group->nowMs()) && names.contains (group->getName (slot)))
+                ++seen;
+
+        return seen;
+    };
+
+    EXPECT_TRUE (host.waitFor ([&] { return liveAndAnalysed() == names.size(); }))
+        << "the analyzer read " << liveAndAnalysed() << " of the three taps\n" << host.logText();
+
+    // On its face, the track list's first three rows show a name and a meter; the fourth is empty.
+    std::optional<juce::Rectangle<int>> window;
+    ASSERT_TRUE (host.waitFor ([&] { return (window = host.windowOfSize (layout::analyzerFace)).has_value(); }))
+        << "the analyzer face did not appear\n" << host.logText();
+
+    const auto rowBrightness = [&] (int row)
+    {
+        const auto strip = layout::trackStrip (row);
+        return VirtualDisplay::running()->meanBrightness ({ window->getX() + static_cast<int> (strip.x), window->getY() + static_cast<int> (strip.y),
+                                                             static_cast<int> (strip.w), static_cast<int> (strip.h) });
+    };
+
+    EXPECT_TRUE (host.waitFor ([&] { return rowBrightness (2) > rowBrightness (3) + 4.0; }))
+        << "rows: " << rowBrightness (0) << " " << rowBrightness (1) << " " << rowBrightness (2) << " " << rowBrightness (3);
+
+    for (int row = 0; row < 3; ++row)
+        EXPECT_GT (rowBrightness (row), rowBrightness (3) + 4.0) << "row " << row;
 }
 } // namespace
 
