@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <sstream>
@@ -359,4 +360,60 @@ TEST (LinkGroup, InstancesMeetOnlyInTheSameGroupAndTheSettingIsSaved)
         EXPECT_EQ (other.getLinkGroup(), LinkGroup::host) << link.toString();
         EXPECT_EQ (&other.getRegistry(), &TapRegistry::instance());
     }
+}
+
+// LINK switched back and forth while a tap's and an analyzer's audio threads play and the
+// analyzer's analysis thread runs: every block finds a whole registry, a registry swapped out
+// is let go only once no block can be using it, and each instance ends up where it was sent.
+TEST (LinkGroup, SwitchingWhileTheAudioAndAnalysisThreadsRun)
+{
+    TessaloomProcessor tap, analyzer;
+    tap.prepareToPlay (linktest::kRate, linktest::kBlock);
+    analyzer.setParamPlain ("role", 1.0f);
+    analyzer.prepareToPlay (linktest::kRate, linktest::kBlock);
+    ASSERT_TRUE (analyzer.isAnalysisThreadRunning());
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    const auto playing = [&] (TessaloomProcessor& p, int track)
+    {
+        return std::thread ([&p, &stop, &blocks, track]
+        {
+            juce::AudioBuffer<float> block (2, linktest::kBlock);
+            juce::MidiBuffer midi;
+
+            for (int64_t position = 0; ! stop.load(); position += linktest::kBlock)
+            {
+                linktest::fillTrackBlock (block, track, position);
+                p.processBlock (block, midi);
+                blocks.fetch_add (1);
+            }
+        });
+    };
+
+    auto tapAudio = playing (tap, 0);
+    auto analyzerAudio = playing (analyzer, 1);
+    const LinkGroup order[] = { LinkGroup::a, LinkGroup::b, LinkGroup::host, LinkGroup::a };
+
+    for (int round = 0; round < 40; ++round)
+    {
+        const auto group = order[round % 4];
+        tap.setLinkGroup (group);
+        analyzer.setLinkGroup (group);
+        tap.timerCallback();
+        analyzer.timerCallback();
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    stop.store (true);
+    tapAudio.join();
+    analyzerAudio.join();
+
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_EQ (tap.getLinkGroup(), LinkGroup::a);
+    EXPECT_EQ (&tap.getRegistry(), &analyzer.getRegistry());
+    ASSERT_GE (tap.getSlotIndex(), 0);
+    EXPECT_EQ (tap.getRegistry().slot (tap.getSlotIndex()).ownerUid.load(), tap.getUid());
+    EXPECT_TRUE (analyzer.isAnalysisThreadRunning());
+    analyzer.releaseResources();
 }
