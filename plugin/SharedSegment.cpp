@@ -63,17 +63,26 @@ void SharedSegment::touchForWriting (void* start, size_t bytes) noexcept
     // One word of every page, added to by zero: written, and unchanged for any other
     // thread that reads it meanwhile.
     auto* first = static_cast<char*> (start);
+    const auto touch = [] (char* at) { reinterpret_cast<std::atomic<uint32_t>*> (reinterpret_cast<uintptr_t> (at) & ~uintptr_t (3))->fetch_add (0, std::memory_order_relaxed); };
 
     for (size_t offset = 0; offset < bytes; offset += kPageBytes)
-        reinterpret_cast<std::atomic<uint32_t>*> (reinterpret_cast<uintptr_t> (first + offset) & ~uintptr_t (3))->fetch_add (0, std::memory_order_relaxed);
+        touch (first + offset);
+
+    // The range need not start on a page: its last page may lie beyond the last step.
+    if (bytes >= 4)
+        touch (first + bytes - 4);
 }
 
 void SharedSegment::touchForReading (const void* start, size_t bytes) noexcept
 {
     const auto* first = static_cast<const char*> (start);
+    const auto touch = [] (const char* at) { reinterpret_cast<const std::atomic<uint32_t>*> (reinterpret_cast<uintptr_t> (at) & ~uintptr_t (3))->load (std::memory_order_relaxed); };
 
     for (size_t offset = 0; offset < bytes; offset += kPageBytes)
-        reinterpret_cast<const std::atomic<uint32_t>*> (reinterpret_cast<uintptr_t> (first + offset) & ~uintptr_t (3))->load (std::memory_order_relaxed);
+        touch (first + offset);
+
+    if (bytes >= 4)
+        touch (first + bytes - 4);
 }
 
 #if defined(_WIN32)

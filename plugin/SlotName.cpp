@@ -3,6 +3,11 @@
 #include <cstring>
 #include <thread>
 
+namespace
+{
+constexpr int kPatientWrites = 1000;
+} // namespace
+
 void SlotName::write (const juce::String& name) noexcept
 {
     const auto* utf8 = name.toRawUTF8();
@@ -21,13 +26,20 @@ void SlotName::write (const juce::String& name) noexcept
     std::memcpy (packed.data(), utf8, size);
 
     // Another writer (a process that took the slot over) is waited out, briefly: writers
-    // are message threads, each store a few dozen words.
+    // are message threads, each store a few dozen words. A count left odd for longer is a
+    // writer that died mid-write, or bytes another process scribbled: it is taken over, odd.
     auto expected = sequence.load();
 
-    for (;;)
+    for (int attempt = 0;; ++attempt)
     {
         if ((expected & 1u) == 0 && sequence.compare_exchange_weak (expected, expected + 1))
             break;
+
+        if ((expected & 1u) != 0 && attempt >= kPatientWrites && sequence.compare_exchange_weak (expected, expected + 2))
+        {
+            ++expected;
+            break;
+        }
 
         std::this_thread::yield();
         expected = sequence.load();

@@ -202,3 +202,31 @@ TEST (TapRegistry, ATapClaimsItsSlotInTheProcessWideRegistry)
     EXPECT_TRUE (TapRegistry::instance().slot (tap.getSlotIndex()).active.load());
     EXPECT_EQ (TapRegistry::instance().slot (tap.getSlotIndex()).ownerUid.load(), tap.getUid());
 }
+
+// A name a writer left half written (it died, or another process scribbled on the count)
+// neither blocks the next writer nor reads as a name; bytes that are no UTF-8 read as none.
+TEST (TapRegistry, ANameLeftHalfWrittenOrInvalidNeitherBlocksNorReads)
+{
+    auto registry = std::make_unique<TapRegistry>();
+    uint64_t uid = 0;
+    const auto index = registry->claim (uid);
+    auto& name = registry->slot (index).name;
+
+    registry->setName (index, "Kick");
+    name.sequence.fetch_add (1);
+    juce::String read ("kept");
+    EXPECT_FALSE (registry->readName (index, read));
+    EXPECT_EQ (read, "kept") << "a failed read leaves the name shown";
+
+    registry->setName (index, "Snare");
+    EXPECT_EQ (registry->getName (index), "Snare");
+
+    name.words[0].store (0x00000000ff8080c3ull);
+    name.length.store (4);
+    EXPECT_FALSE (registry->readName (index, read));
+    name.length.store (SlotName::kMaxBytes + 1);
+    EXPECT_FALSE (registry->readName (index, read));
+
+    registry->setName (index, juce::String::repeatedString ("x", 40));
+    EXPECT_EQ (registry->getName (index).length(), SlotName::kMaxCharacters);
+}
