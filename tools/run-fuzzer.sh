@@ -29,6 +29,9 @@ stemFuzzer="$(find build-fuzz/tests/tessaloom_stem_fuzzer_artefacts -type f -nam
 # What the system's codec libraries lose themselves is theirs (the file says what and why).
 export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan-suppressions.txt"
 
+# A loaded state may set LINK to a group: the fuzzers' groups are their own, never a session's.
+export TESSALOOM_LINK_SCOPE="fz$(( $$ % 10000 ))"
+
 for fuzzer in build-fuzz/tests/tessaloom_state_fuzzer "$stemFuzzer"; do
     corpus="$probe/$(basename "$fuzzer")"
     mkdir -p "$corpus"

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -32,8 +33,9 @@ std::vector<uint64_t> uidsIn (const std::string& line)
     return uids;
 }
 
-/** The sum of the tracks, as the analyzer's own input hears them. */
-void fillMix (juce::AudioBuffer<float>& mix, int64_t position)
+/** The sum of the tracks, as the analyzer's own input hears them (or, with gains, as
+    AUDITION plays them after their trims). */
+void fillMix (juce::AudioBuffer<float>& mix, int64_t position, std::array<float, linktest::kTracks> gains = { 1.0f, 1.0f, 1.0f })
 {
     juce::AudioBuffer<float> track (2, mix.getNumSamples());
     mix.clear();
@@ -43,7 +45,7 @@ void fillMix (juce::AudioBuffer<float>& mix, int64_t position)
         linktest::fillTrackBlock (track, t, position);
 
         for (int c = 0; c < 2; ++c)
-            mix.addFrom (c, 0, track, c, 0, mix.getNumSamples());
+            mix.addFrom (c, 0, track, c, 0, mix.getNumSamples(), gains[static_cast<size_t> (t)]);
     }
 }
 
@@ -185,6 +187,27 @@ TEST (LinkGroup, TapsInAnotherProcessAreAnalysedAsTapsInThisOne)
 
     registry.slot (1).pendingTrim.store (-6.0f);
     EXPECT_EQ (peer.ask ("timer"), "trims 0 -6 0") << "a trim asked for in the analyzer's track list reaches the tap";
+
+    // AUDITION plays the ticked tracks from the other process: their sum after their trims
+    // (Bass's now -6 dB), each block as it was tapped.
+    analyzer->setAuditionHeld (true);
+    juce::AudioBuffer<float> heard (2, linktest::kBlock);
+    float apart = 1.0f;
+
+    for (int block = kBlocks; block < kBlocks + 20; ++block)
+    {
+        ASSERT_EQ (peer.ask ("block"), "ok");
+        heard.clear();
+        analyzer->processBlock (heard, midi);
+        fillMix (mix, static_cast<int64_t> (block) * linktest::kBlock, { 1.0f, std::pow (10.0f, -6.0f / 20.0f), 1.0f });
+        apart = 0.0f;
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < linktest::kBlock; ++i)
+                apart = std::max (apart, std::abs (heard.getSample (c, i) - mix.getSample (c, i)));
+    }
+
+    EXPECT_LT (apart, 1.0e-5f) << "once faded in, AUDITION plays the three tracks as they were tapped";
 }
 
 // A tap process that dies leaves the list within the liveness time, and its slot is claimed
