@@ -81,6 +81,20 @@ void TessaloomProcessor::publishIdentity (int index)
 
 void TessaloomProcessor::timerCallback()
 {
+    {
+        // A slot another process took over (it found this tap quiet, and its process unknown to
+        // it: a sandboxed host's, say) is no longer written; the tap claims one anew.
+        const std::lock_guard<std::mutex> guard (infoLock);
+
+        if (const auto index = slotIndex.load(); index >= 0 && getRegistry().slot (index).ownerUid.load() != uid.load())
+        {
+            slotIndex.store (-1);
+
+            if (registeredRole == 0)
+                registeredRole = -1;
+        }
+    }
+
     syncRole();
     letGoOfRetiredRegistries();
 

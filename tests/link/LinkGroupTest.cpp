@@ -334,6 +334,34 @@ TEST (LinkGroup, RandomBytesFromAnotherProcessAreReadAsOutsideInput)
     EXPECT_EQ (wrote.rfind ("wrote ", 0), 0u);
 }
 
+// A tap whose slot another process took over (one that could not see the tap's process and
+// found it quiet) stops writing there and claims a slot anew on its next timer.
+TEST (LinkGroup, ATapWhoseSlotWasTakenOverClaimsAnother)
+{
+    TessaloomProcessor tap;
+    tap.prepareToPlay (linktest::kRate, linktest::kBlock);
+    tap.setLinkGroup (LinkGroup::c);
+    const auto lost = tap.getSlotIndex();
+    ASSERT_GE (lost, 0);
+    auto& group = tap.getRegistry();
+    group.slot (lost).ownerUid.store (tap.getUid() ^ 0x5a5a);
+    const auto countBefore = group.slot (lost).ring.getWriteCount();
+
+    juce::AudioBuffer<float> block (2, linktest::kBlock);
+    linktest::fillTrackBlock (block, 0, 0);
+    juce::MidiBuffer midi;
+    tap.processBlock (block, midi);
+    EXPECT_EQ (group.slot (lost).ring.getWriteCount(), countBefore) << "another's slot is not written";
+
+    tap.timerCallback();
+    ASSERT_GE (tap.getSlotIndex(), 0);
+    EXPECT_NE (tap.getSlotIndex(), lost);
+    EXPECT_EQ (group.slot (tap.getSlotIndex()).ownerUid.load(), tap.getUid());
+    tap.processBlock (block, midi);
+    EXPECT_TRUE (group.isLive (tap.getSlotIndex(), group.nowMs()));
+    group.release (lost);
+}
+
 // A tap and an analyzer meet only with the same LINK setting, and the setting is saved.
 TEST (LinkGroup, InstancesMeetOnlyInTheSameGroupAndTheSettingIsSaved)
 {
