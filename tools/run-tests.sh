@@ -23,7 +23,7 @@ bash tools/release/check-deb.sh "$package" "$(find build/tests/tessaloom_vst3_ho
 echo "== The unit suite again in one process, shuffled, twice: no test leans on another's leftovers =="
 build/tests/tessaloom_tests --gtest_shuffle --gtest_repeat=2 --gtest_brief=1
 
-echo "== ThreadSanitizer: registry, ring buffer, role switching, audio path and transform planner =="
+echo "== ThreadSanitizer: registry, ring buffer, role and link switching, audio path and transform planner =="
 cmake --preset tsan
 cmake --build --preset tsan --target tessaloom_tests
 ctest --preset tsan
