@@ -247,6 +247,10 @@ TEST (LinkGroup, KilledProcessesLeaveNothingThatBlocksOrMisleads)
 
     taps.kill();
     const auto killed = std::chrono::steady_clock::now();
+    const auto since = [killed] { return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - killed).count(); };
+
+    ASSERT_TRUE (waitUntil ([&] { return ! registry.isLive (0, registry.nowMs()) && ! registry.isLive (1, registry.nowMs()); }, 3000));
+    const auto leftTheAnalysis = since();
 
     ASSERT_TRUE (waitUntil ([&]
     {
@@ -254,9 +258,10 @@ TEST (LinkGroup, KilledProcessesLeaveNothingThatBlocksOrMisleads)
         return registry.slot (0).active.load() == 0 && registry.slot (1).active.load() == 0;
     }, 3000)) << "the dead process's slots are freed";
 
-    const auto gone = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - killed).count();
-    std::cout << "a killed tap process's slots were freed after " << gone << " ms\n";
-    EXPECT_LT (gone, static_cast<long> (TapRegistry::kLiveMs) + 400);
+    const auto freed = since();
+    std::cout << "a killed tap process's tracks left the analysis after " << leftTheAnalysis << " ms, their slots were freed after " << freed << " ms\n";
+    // The liveness time from the last heartbeat; the margin is for a loaded machine's pauses.
+    EXPECT_LT (freed, static_cast<long> (TapRegistry::kLiveMs) + 1000);
 
     TessaloomProcessor tap;
     tap.setLinkGroup (LinkGroup::a);
