@@ -85,12 +85,9 @@ void SharedSegment::touchForReading (const void* start, size_t bytes) noexcept
         touch (first + bytes - 4);
 }
 
-#if defined(_WIN32)
-
 std::unique_ptr<SharedSegment> SharedSegment::makePrivate (size_t size)
 {
-    // Committed, but given pages only as they are touched.
-    auto* memory = VirtualAlloc (nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    auto* memory = privateMemory (size);
 
     if (memory == nullptr)
         return nullptr;
@@ -100,6 +97,14 @@ std::unique_ptr<SharedSegment> SharedSegment::makePrivate (size_t size)
     segment->length = size;
     segment->created = true;
     return segment;
+}
+
+#if defined(_WIN32)
+
+void* SharedSegment::privateMemory (size_t size) noexcept
+{
+    // Committed, but given pages only as they are touched.
+    return VirtualAlloc (nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 }
 
 std::unique_ptr<SharedSegment> SharedSegment::openNamed (const std::string& name, size_t size, juce::String& whyNot)
@@ -157,18 +162,10 @@ bool SharedSegment::removeIfUnused() noexcept
 
 #else
 
-std::unique_ptr<SharedSegment> SharedSegment::makePrivate (size_t size)
+void* SharedSegment::privateMemory (size_t size) noexcept
 {
     auto* memory = mmap (nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-
-    if (memory == MAP_FAILED)
-        return nullptr;
-
-    std::unique_ptr<SharedSegment> segment (new SharedSegment());
-    segment->address = memory;
-    segment->length = size;
-    segment->created = true;
-    return segment;
+    return memory == MAP_FAILED ? nullptr : memory;
 }
 
 std::unique_ptr<SharedSegment> SharedSegment::openNamed (const std::string& name, size_t size, juce::String& whyNot)

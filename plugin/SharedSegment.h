@@ -61,6 +61,9 @@ public:
 private:
     SharedSegment() = default;
 
+    /** Zeroed pages of this process's own, given as they are touched; null when none. */
+    static void* privateMemory (size_t size) noexcept;
+
     void* address = nullptr;
     size_t length = 0;
     bool created = false;

@@ -244,6 +244,8 @@ void TapRegistry::touchClaimedSlotsForReading()
     if (! shared)
         return;
 
+    const std::lock_guard<std::mutex> guard (lock);
+
     for (int index = 0; index < kNumSlots; ++index)
     {
         const auto& entry = slot (index);

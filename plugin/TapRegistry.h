@@ -126,6 +126,7 @@ private:
     RegistryLayout* layout = nullptr;
     const bool shared;
     const uint64_t processId;
+    /** Guards claims, releases and what this process has touched. */
     std::mutex lock;
     /** The claim (owner and first frame) whose pages this process last touched, per slot. */
     std::array<std::pair<uint64_t, uint64_t>, kNumSlots> touchedClaims {};
