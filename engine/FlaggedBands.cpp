@@ -89,6 +89,15 @@ void AnalysisEngine::findRuns (int first, int second, RunList& runs) const noexc
     const auto t2 = gradeThreshold (2);
     const auto curveAt = [&curve] (int i) { return curve[static_cast<size_t> (i)]; };
 
+    // Coverage often saturates over much of a run (a band whose leakage is above the floor
+    // plays all the time): among equal maxima the peak is where the covered track is
+    // loudest, where the clash is heard, rather than the lowest.
+    const auto maskedLevel = [this, first, second] (int i)
+    {
+        const auto masked = second < 0 || coverage (first, second, i) >= coverage (second, first, i) ? first : second;
+        return tracePower[static_cast<size_t> (masked)][static_cast<size_t> (i)];
+    };
+
     for (int band = 0; runs.size < kMaxRuns && band < bandCount; ++band)
     {
         if (curveAt (band) < t2)
@@ -103,7 +112,7 @@ void AnalysisEngine::findRuns (int first, int second, RunList& runs) const noexc
             {
                 last = j;
 
-                if (curveAt (j) > curveAt (peak))
+                if (curveAt (j) > curveAt (peak) || (curveAt (j) == curveAt (peak) && maskedLevel (j) > maskedLevel (peak)))
                     peak = j;
             }
             else if (j - last > gap || curveAt (j) < t1)

@@ -256,6 +256,26 @@ TEST_F (CommandLine, ReportsTheBassAndKickClashWithItsAdviceAndNothingBetweenKic
     EXPECT_TRUE (result.out.contains ("LOUDEST BAND"));
 }
 
+// Two sines a whole tone apart: their leakage plays across a wide run at the same
+// saturated coverage, and the advice names the band where they are, not the run's lowest.
+TEST_F (CommandLine, AdviceOnASaturatedRunNamesTheBandWhereTheCoveredTrackIs)
+{
+    const Signal low = [] (int, double t) { return static_cast<float> (0.5 * std::sin (twoPi * 100.0 * t)); };
+    const Signal high = [] (int, double t) { return static_cast<float> (0.5 * std::sin (twoPi * 110.0 * t)); };
+    const auto result = run ({ writeStem ("a.wav", low, 3.0), writeStem ("b.wav", high, 3.0), "--json", "sines.json" });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+
+    const auto flagged = flaggedOf (juce::JSON::parse (folder.getChildFile ("sines.json")));
+    ASSERT_TRUE (flagged.isArray());
+    ASSERT_GT (flagged.size(), 0);
+    const auto peakHz = static_cast<double> (flagged[0]["peakHz"]);
+    EXPECT_GT (static_cast<double> (flagged[0]["highHz"]) - static_cast<double> (flagged[0]["lowHz"]), 100.0) << "a wide run";
+    EXPECT_GT (peakHz, 95.0);
+    EXPECT_LT (peakHz, 116.0);
+    EXPECT_FALSE (result.out.contains (" 50 Hz")) << result.out;
+    EXPECT_TRUE (result.out.contains ("around 105 Hz")) << result.out;
+}
+
 TEST_F (CommandLine, FailOnExitsThreeOnlyWhenThatGradeOrWorseIsFlagged)
 {
     // Three songs whose worst clash is masking (the bass over the kick), crowded (a loud tone

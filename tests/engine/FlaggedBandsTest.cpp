@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -197,6 +198,66 @@ TEST (FlaggedBands, TiesGoToTheLargerCoveredFractionThenToTheRunFoundFirst)
     EXPECT_EQ (ranked[0].peakBand, 10);
     EXPECT_EQ (ranked[1].peakBand, 4);
 }
+
+// Coverage saturates over a run where one track's leakage plays as long as the
+// track itself: the peak is where the covered track is loudest, not the lowest band.
+struct SaturatedCase
+{
+    const char* label;
+    std::vector<float> curve;        // slot 2 covered by slot 5, from band 10
+    std::vector<float> coveredLevel; // slot 2's display power, from band 10
+    std::vector<float> coveringLevel;
+    int peakBand;
+};
+
+class SaturatedRun : public ::testing::TestWithParam<SaturatedCase> {};
+
+TEST_P (SaturatedRun, PeaksWhereTheCoveredTrackIsLoudestAmongEqualMaxima)
+{
+    const auto& c = GetParam();
+    auto engine = flatEngine (3);
+    markAnalysed (*engine, { 2, 5 });
+    setCurve (*engine, 2, 5, 10, c.curve);
+
+    for (size_t k = 0; k < c.coveredLevel.size(); ++k)
+        engine->tracePower[2][10 + k] = c.coveredLevel[k];
+
+    for (size_t k = 0; k < c.coveringLevel.size(); ++k)
+        engine->tracePower[5][10 + k] = c.coveringLevel[k];
+
+    const auto flags = build (*engine, { 2, 5 });
+    ASSERT_EQ (flags.size(), 1u);
+    EXPECT_EQ (flags[0].firstBand, 10);
+    EXPECT_EQ (flags[0].peakBand, c.peakBand);
+    EXPECT_FLOAT_EQ (flags[0].peakHz, engine->bandCentreHz[static_cast<size_t> (c.peakBand)]);
+    EXPECT_FLOAT_EQ (flags[0].coverage, *std::max_element (c.curve.begin(), c.curve.end()));
+    EXPECT_EQ (flags[0].maskedSlot, 2);
+
+    // The same run against the rest of the mix.
+    auto rest = flatEngine (3);
+    markAnalysed (*rest, { 2 });
+    rest->tracePower = engine->tracePower;
+
+    for (size_t k = 0; k < c.curve.size(); ++k)
+    {
+        rest->restCoveredSum[2][10 + k] = c.curve[k] * kActive;
+        rest->restActiveSum[2][10 + k] = kActive;
+        rest->heldActivity[2][10 + k] = 1.0f;
+    }
+
+    const auto focus = build (*rest, {}, 2);
+    ASSERT_EQ (focus.size(), 1u);
+    EXPECT_EQ (focus[0].peakBand, c.peakBand);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, SaturatedRun, ::testing::Values (
+    SaturatedCase { "all silent: the first", { 0.8f, 0.8f, 0.8f }, {}, {}, 10 },
+    SaturatedCase { "the loudest of three", { 0.8f, 0.8f, 0.8f }, { 0.1f, 0.5f, 0.2f }, {}, 11 },
+    SaturatedCase { "loud bands below the maximum do not count", { 0.6f, 0.8f, 0.8f, 0.7f }, { 0.9f, 0.1f, 0.3f, 1.0f }, {}, 12 },
+    SaturatedCase { "the covering track's level does not count", { 0.8f, 0.8f, 0.8f }, { 0.1f, 0.2f, 0.1f }, { 5.0f, 0.0f, 9.0f }, 11 },
+    SaturatedCase { "equal levels: the first", { 0.8f, 0.9f, 0.9f, 0.9f }, { 1.0f, 0.3f, 0.3f, 0.3f }, {}, 11 },
+    SaturatedCase { "a unique maximum wins over a louder band", { 0.8f, 0.95f, 0.8f }, { 1.0f, 0.01f, 1.0f }, {}, 11 }),
+    [] (const auto& param) { return "Case" + std::to_string (param.index); });
 
 TEST (FlaggedBands, FocusAgainstTheRest)
 {
