@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
+
 #if JUCE_MODULE_AVAILABLE_juce_audio_processors
  #include <juce_audio_processors/juce_audio_processors.h>
 #endif
@@ -19,6 +21,20 @@ inline juce::String trackName (const juce::AudioProcessor::TrackProperties& prop
     return properties.name.value_or (juce::String());
 #else
     return properties.name;
+#endif
+}
+
+/** The host's track colour, none when the host did not supply one. */
+inline std::optional<juce::Colour> trackColour (const juce::AudioProcessor::TrackProperties& properties)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return properties.colour;
+#else
+    // JUCE 7 leaves an unknown colour transparent black.
+    if (properties.colour == juce::Colours::transparentBlack)
+        return std::nullopt;
+
+    return properties.colour;
 #endif
 }
 #endif

@@ -14,6 +14,7 @@ const juce::Identifier uidProperty ("uid");
 const juce::Identifier nameProperty ("name");
 const juce::Identifier nameCustomProperty ("nameCustom");
 const juce::Identifier colourProperty ("colour");
+const juce::Identifier colourCustomProperty ("colourCustom");
 const juce::Identifier tickedProperty ("ticked");
 const juce::Identifier linkProperty ("link");
 
@@ -109,6 +110,7 @@ void TessaloomProcessor::getStateInformation (juce::MemoryBlock& destData)
     }
 
     root.setProperty (colourProperty, colourIndex.load(), nullptr);
+    root.setProperty (colourCustomProperty, colourPicked.load(), nullptr);
     root.setProperty (linkProperty, kLinkGroupNames[static_cast<size_t> (getLinkGroup())], nullptr);
 
     // A whole list, never half of one being written.
@@ -171,7 +173,11 @@ void TessaloomProcessor::setStateInformation (const void* data, int sizeInBytes)
 
         // Read as a number first: a colour beyond any integer (NaN, 1e300) is no colour.
         if (const auto colour = static_cast<double> (root[colourProperty]); root.hasProperty (colourProperty) && std::isfinite (colour))
+        {
             colourIndex.store (static_cast<int> (juce::jlimit (0.0, static_cast<double> (kNumColours - 1), colour)));
+            // An older build's state does not say who chose its colour: it is kept, as picked.
+            colourPicked.store (! root.hasProperty (colourCustomProperty) || static_cast<bool> (root[colourCustomProperty]));
+        }
 
         if (loadedUid != 0 && loadedUid != uid.load())
         {

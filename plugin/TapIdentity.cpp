@@ -1,5 +1,6 @@
 #include "plugin/JuceCompat.h"
 #include "plugin/TessaloomProcessor.h"
+#include "plugin/TrackColours.h"
 
 #include <cmath>
 
@@ -123,6 +124,10 @@ void TessaloomProcessor::timerCallback()
             renameLocked (name, false);
     }
 
+    // A colour the user picked wins over the host's, as a typed name does.
+    if (hostColourPending.exchange (false) && ! colourPicked.load())
+        storeColour (nearestTrackColour (hostColour.load()));
+
     const auto index = slotIndex.load();
 
     if (index >= 0)
@@ -136,6 +141,12 @@ void TessaloomProcessor::timerCallback()
 
 void TessaloomProcessor::updateTrackProperties (const TrackProperties& properties)
 {
+    if (const auto colour = juce_compat::trackColour (properties))
+    {
+        hostColour.store (colour->getARGB() & 0xffffffu);
+        hostColourPending.store (true);
+    }
+
     const auto name = juce_compat::trackName (properties);
 
     if (name.isEmpty())
@@ -169,13 +180,21 @@ bool TessaloomProcessor::isNameCustom() const
 
 void TessaloomProcessor::renameLocked (const juce::String& name, bool custom)
 {
-    // One line of printable text: a control character (a newline, a tab) is a space.
+    // One line of printable text: a control character (a newline, a tab) is a space. Leading
+    // blanks are skipped and only the characters kept are copied, so that a name of any length
+    // (a damaged saved state's, say) costs one scan under the lock.
+    const auto isControl = [] (juce::juce_wchar c) { return c < 0x20 || c == 0x7f; };
+    auto p = name.getCharPointer();
+
+    while (! p.isEmpty() && (isControl (*p) || juce::CharacterFunctions::isWhitespace (*p)))
+        ++p;
+
     juce::String oneLine;
 
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
-        oneLine += (*p < 0x20 || *p == 0x7f) ? juce::juce_wchar (' ') : *p;
+    for (int kept = 0; kept < kMaxNameLength && ! p.isEmpty(); ++kept, ++p)
+        oneLine += isControl (*p) ? juce::juce_wchar (' ') : *p;
 
-    const auto trimmed = oneLine.trim().substring (0, kMaxNameLength).trim();
+    const auto trimmed = oneLine.trimEnd();
     const auto index = slotIndex.load();
 
     trackName = trimmed.isEmpty() ? defaultTapName (index) : trimmed;
@@ -187,11 +206,16 @@ void TessaloomProcessor::renameLocked (const juce::String& name, bool custom)
 
 void TessaloomProcessor::setColour (int index)
 {
-    const auto wrapped = ((index % kNumColours) + kNumColours) % kNumColours;
-    colourIndex.store (wrapped);
+    colourPicked.store (true);
+    storeColour (((index % kNumColours) + kNumColours) % kNumColours);
+}
+
+void TessaloomProcessor::storeColour (int index)
+{
+    colourIndex.store (index);
 
     if (const auto slot = slotIndex.load(); slot >= 0)
-        getRegistry().slot (slot).colourIndex.store (wrapped, std::memory_order_relaxed);
+        getRegistry().slot (slot).colourIndex.store (index, std::memory_order_relaxed);
 }
 
 void TessaloomProcessor::setTicked (uint64_t tapUid, bool on)

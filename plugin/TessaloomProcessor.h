@@ -89,8 +89,12 @@ public:
     juce::String getTrackName() const;
     bool isNameCustom() const;
 
-    /** [message thread] Sets the track colour, wrapped into 0..7. */
+    /** [message thread] Sets the track colour the user picked, wrapped into 0..7; the host's
+        track colour no longer changes it. */
     void setColour (int index);
+
+    /** [any thread] Whether the user picked the colour; otherwise it follows the host's track colour. */
+    bool isColourPicked() const noexcept { return colourPicked.load(); }
 
     /** [message thread] Ticks or unticks a tap in the analyzer's track list; ticking appends. */
     void setTicked (uint64_t tapUid, bool on);
@@ -241,6 +245,10 @@ private:
     std::atomic<bool> hostNamePending { false };
 
     std::atomic<int> colourIndex { -1 };
+    std::atomic<bool> colourPicked { false };
+    /** The host's track colour, 0xRRGGBB, taken by the timer when hostColourPending is set. */
+    std::atomic<uint32_t> hostColour { 0 };
+    std::atomic<bool> hostColourPending { false };
     std::atomic<float> meterLevel { 0.0f };
     std::atomic<double> sampleRate { 48000.0 };
     std::atomic<bool> prepared { false };
@@ -323,6 +331,7 @@ private:
     void publishTapBlock (const float* left, const float* right, int numSamples) noexcept;
     void publishIdentity (int index);
     void renameLocked (const juce::String& name, bool custom);
+    void storeColour (int index);
     void stopAnalysisThread();
 
     // Audio thread only: the tap's meter and its trim gain, recomputed only

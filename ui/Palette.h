@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/TrackColours.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -29,22 +31,9 @@ inline const juce::Colour editorBackground { 0xff1a1a1a };
 inline const juce::Colour legendInk { 0xe024221f };
 } // namespace palette
 
-struct TrackColour
-{
-    const char* name;
-    juce::uint32 argb;
-};
+using TrackColour = TrackColourEntry;
 
-inline constexpr std::array<TrackColour, 8> trackColours { {
-    { "blue", 0xff6aa9ff },
-    { "pink", 0xffff7eb6 },
-    { "violet", 0xffb18cff },
-    { "ivory", 0xffe8e4d4 },
-    { "cyan", 0xff58d5e8 },
-    { "lime", 0xffb5d65a },
-    { "magenta", 0xffe05ad0 },
-    { "slate", 0xff8fa3b8 },
-} };
+inline constexpr const auto& trackColours = kTrackColours;
 
 /** The entry of a colour index; out of range, the nearest (an instance that never held a
     slot has -1, which a saved state also loads as 0). */

@@ -397,6 +397,38 @@ TEST_P (EveryFormat, StateRoundTripRestoresParametersNameColourAndTicks)
     EXPECT_EQ (restoredTree["ticked"].toString(), "c3 a1");
 }
 
+// A VST3 host tells the plug-in its track's name and colour; LV2 tells neither.
+TEST_P (EveryFormat, TheHostsTrackColourIsTakenUntilTheUserPicksOne)
+{
+    Host host (GetParam());
+    auto tap = host.create();
+    ASSERT_NE (tap, nullptr);
+    const auto hostTalks = GetParam() == Format::vst3;
+
+    // What the tap has made of the host's colour once its timer has run.
+    const auto colourAfter = [&tap] (juce::uint32 argb)
+    {
+        juce::AudioProcessor::TrackProperties properties;
+        properties.name = "Bass";
+        properties.colour = juce::Colour (argb);
+        tap->updateTrackProperties (properties);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (350);
+        return static_cast<int> (pluginTree (*tap)["colour"]);
+    };
+
+    EXPECT_EQ (colourAfter (0xff2e7d32), hostTalks ? 5 : 0) << "green is lime";
+    EXPECT_EQ (colourAfter (0xff8b0000), hostTalks ? 1 : 0) << "a changed colour follows: dark red is pink";
+    EXPECT_FALSE (static_cast<bool> (pluginTree (*tap)["colourCustom"]));
+
+    // A colour the user picked on the tap face, as the project saved it.
+    auto tree = pluginTree (*tap);
+    tree.setProperty ("colour", 2, nullptr);
+    tree.setProperty ("colourCustom", true, nullptr);
+    loadPluginTree (*tap, tree);
+    EXPECT_EQ (colourAfter (0xff1f4e9a), 2) << "a picked colour survives the host's";
+    EXPECT_TRUE (static_cast<bool> (pluginTree (*tap)["colourCustom"]));
+}
+
 TEST_P (EveryFormat, ATapStateThatTurnsTheInstanceIntoAnAnalyzerRegistersNoSlot)
 {
     Host host (GetParam());

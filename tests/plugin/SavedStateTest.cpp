@@ -34,10 +34,10 @@ TEST (SavedState, AFreshTapSavesItsIdentityAndTwentyParameters)
     const auto tree = parseState (saveState (p));
 
     ASSERT_TRUE (tree.hasType ("Tessaloom"));
-    ASSERT_EQ (tree.getNumProperties(), 7);
-    const char* order[] = { "version", "uid", "name", "nameCustom", "colour", "link", "ticked" };
+    ASSERT_EQ (tree.getNumProperties(), 8);
+    const char* order[] = { "version", "uid", "name", "nameCustom", "colour", "colourCustom", "link", "ticked" };
 
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 8; ++i)
         EXPECT_EQ (tree.getPropertyName (i).toString(), order[i]);
 
     EXPECT_EQ (static_cast<int> (tree["version"]), 1);
@@ -47,6 +47,7 @@ TEST (SavedState, AFreshTapSavesItsIdentityAndTwentyParameters)
     EXPECT_EQ (tree["name"].toString(), "Tap 1");
     EXPECT_FALSE (static_cast<bool> (tree["nameCustom"]));
     EXPECT_EQ (static_cast<int> (tree["colour"]), 0);
+    EXPECT_FALSE (static_cast<bool> (tree["colourCustom"])) << "the slot's colour, not one the user picked";
     EXPECT_EQ (tree["link"].toString(), "HOST");
     EXPECT_EQ (tree["ticked"].toString(), "");
     ASSERT_EQ (tree.getNumChildren(), 1);
@@ -79,6 +80,7 @@ TEST (SavedState, RoundTripRestoresParametersIdentityAndTickOrder)
     EXPECT_EQ (restored.getTrackName(), "Bass DI");
     EXPECT_TRUE (restored.isNameCustom());
     EXPECT_EQ (restored.getColourIndex(), 6);
+    EXPECT_TRUE (restored.isColourPicked());
     EXPECT_EQ (tickedSlots (restored)[0], 0xc3u);
     EXPECT_EQ (tickedSlots (restored)[1], 0xa1u);
 
@@ -180,6 +182,9 @@ TEST (SavedState, LoadingFollowsTheFieldRules)
 
     const NameCase names[] {
         { juce::String::repeatedString ("x", 100000), true, juce::String::repeatedString ("x", 24), true },
+        { juce::String::repeatedString (" \t\n", 400000) + "Kick" + juce::String::repeatedString ("\r", 400000), true, "Kick", true },
+        { "Overhead L and R, room mic\tsoft", true, "Overhead L and R, room m", true },
+        { "abcdefghijklmnopqrstuvw\n" + juce::String::repeatedString ("y", 1000), true, "abcdefghijklmnopqrstuvw", true },
         { "   ", true, "Tap 1", false },
         { "", true, "Tap 1", false },
         { "Lead\nVocal\t2", true, "Lead Vocal 2", true },
@@ -209,6 +214,48 @@ TEST (SavedState, LoadingFollowsTheFieldRules)
     const auto fourth = streamOf (root);
     p.setStateInformation (fourth.getData(), static_cast<int> (fourth.getSize()));
     EXPECT_EQ (tickedSlots (p), (std::vector<uint64_t> { 0xa1, 0, 0xb2, 0, 0, 0, 0, 0 }));
+}
+
+TEST (SavedState, ASavedColourFollowsTheHostUnlessTheUserPickedIt)
+{
+    juce::AudioProcessor::TrackProperties red;
+    red.colour = juce::Colour (0xffff0000);
+
+    struct Case
+    {
+        const char* label;
+        juce::var colourCustom; // void: the property is absent, as in an older build's state
+        bool picked;
+        int afterHostColour;
+    };
+
+    const Case cases[] {
+        { "the slot's colour", false, false, 1 },
+        { "picked", true, true, 4 },
+        { "an older build's state", juce::var(), true, 4 },
+    };
+
+    for (const auto& test : cases)
+    {
+        TessaloomProcessor p;
+        auto root = parseState (saveState (p));
+        root.setProperty ("colour", 4, nullptr);
+
+        if (test.colourCustom.isVoid())
+            root.removeProperty ("colourCustom", nullptr);
+        else
+            root.setProperty ("colourCustom", test.colourCustom, nullptr);
+
+        const auto block = streamOf (root);
+        p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (p.getColourIndex(), 4) << test.label;
+        EXPECT_EQ (p.isColourPicked(), test.picked) << test.label;
+        EXPECT_EQ (static_cast<bool> (parseState (saveState (p))["colourCustom"]), test.picked) << test.label;
+
+        p.updateTrackProperties (red);
+        p.timerCallback();
+        EXPECT_EQ (p.getColourIndex(), test.afterHostColour) << test.label;
+    }
 }
 
 TEST (SavedState, ATapStateLoadedAsAnalyzerRegistersNoSlot)

@@ -107,6 +107,43 @@ TEST (TapIdentity, HostTrackNamesArriveOnTheTimerAndNeverReplaceACustomName)
     EXPECT_EQ (p.getTrackName(), "My Kick");
 }
 
+TEST (TapIdentity, HostTrackColoursArriveOnTheTimerAsTheNearestTrackColourUntilOneIsPicked)
+{
+    TessaloomProcessor p;
+    ASSERT_EQ (p.getColourIndex(), 0);
+    juce::AudioProcessor::TrackProperties properties;
+
+    // Host colours as mixers use them, dark and saturated, and each track colour itself.
+    const std::array<std::pair<juce::uint32, int>, 16> cases { { { 0xff1f4e9a, 0 }, { 0xff0000ff, 0 }, { 0xffff0000, 1 }, { 0xff8b0000, 1 },
+                                                                 { 0xff800080, 6 }, { 0xffff00ff, 6 }, { 0xff00ffff, 4 }, { 0xff00ff00, 5 },
+                                                                 { 0xff2e7d32, 5 }, { 0xff808080, 7 }, { 0xffffffff, 3 }, { 0xff4040a0, 2 },
+                                                                 { 0xffb18cff, 2 }, { 0xffe8e4d4, 3 }, { 0xff58d5e8, 4 }, { 0xff8fa3b8, 7 } } };
+
+    for (const auto& [argb, expected] : cases)
+    {
+        properties.colour = juce::Colour (argb);
+        p.updateTrackProperties (properties);
+        p.timerCallback();
+        EXPECT_EQ (p.getColourIndex(), expected) << std::hex << argb;
+        EXPECT_EQ (p.getRegistry().slot (p.getSlotIndex()).colourIndex.load(), expected);
+    }
+
+    EXPECT_FALSE (p.isColourPicked());
+    EXPECT_EQ (p.getTrackName(), "Tap 1") << "a colour without a name leaves the name alone";
+
+    properties.colour = juce::Colours::transparentBlack;
+    p.updateTrackProperties (properties);
+    p.timerCallback();
+    EXPECT_EQ (p.getColourIndex(), 7) << "a host that knows no colour changes nothing";
+
+    p.setColour (5);
+    EXPECT_TRUE (p.isColourPicked());
+    properties.colour = juce::Colour (0xff1f4e9a);
+    p.updateTrackProperties (properties);
+    p.timerCallback();
+    EXPECT_EQ (p.getColourIndex(), 5) << "a picked colour wins over the host's";
+}
+
 TEST (TapIdentity, ColoursWrapIntoTheEightTrackColours)
 {
     TessaloomProcessor p;
