@@ -43,6 +43,7 @@ public:
     float levelRangeChoice() const override { return 1.0f; }
     float auditionBandChoice() const override { return 1.0f; }
     tsl::EngineSettings engineSettings() const override { return {}; }
+    int linkGroup() const override { return 0; }
     void setAuditionSelection (float, float, uint64_t, uint64_t) override {}
 
     bool auditionHeld = false;

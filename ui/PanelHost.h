@@ -57,8 +57,6 @@ public:
     virtual bool isLinked() const = 0;
 
     // Either face.
-    /** The LINK setting: 0 HOST, 1 to 4 the groups A to D. */
-    virtual int linkGroup() const = 0;
     virtual void setLinkGroup (int group) = 0;
     /** Why the setting's group could not be joined; empty when it was. */
     virtual juce::String linkProblem() const = 0;

@@ -139,6 +139,39 @@ INSTANTIATE_TEST_SUITE_P (Cases, ScreenTexts, ::testing::Values (
                },
                "PAIRS    T0  /  T1", "", idleHint, false, "Nothing flagged at this sensitivity.", "AUDITION   full range" }));
 
+TEST (ScreenTexts, NoTapsFoundNamesTheLinkGroupAndTapsThatHaveGone)
+{
+    ScreenFixture f;
+    f.processor.setParamPlain ("role", 1.0f);
+    const auto message = [&f]
+    {
+        f.refresh();
+        return f.screen.state().messageBox();
+    };
+
+    EXPECT_TRUE (message().second.contains ("With LINK at HOST, only taps in this host process")) << "HOST says when a group is needed";
+
+    f.processor.setLinkGroup (LinkGroup::b);
+    EXPECT_EQ (message().first, "No taps found");
+    EXPECT_EQ (message().second, "LINK is at B, and no tap is set to B. Set LINK to B on every tap you want to compare, or set this analyzer's "
+                                 "LINK to the letter its taps use. A tap at HOST is seen only by an analyzer at HOST in the same host "
+                                 "process and plug-in format.");
+
+    f.addTracks ({ 0, 1 });
+    EXPECT_EQ (message().first, "Tick tracks to compare");
+
+    f.tracks = {};
+    EXPECT_EQ (message().first, "No taps found");
+    EXPECT_EQ (message().second, "The taps in group B have gone: the host that ran them has closed or stopped, or they were set to another "
+                                 "letter. They appear again as soon as a tap with LINK at B plays.");
+
+    f.processor.setLinkGroup (LinkGroup::c);
+    EXPECT_TRUE (message().second.startsWith ("LINK is at C, and no tap is set to C.")) << "another group had none";
+
+    f.processor.setLinkGroup (LinkGroup::host);
+    EXPECT_TRUE (message().second.contains ("With LINK at HOST"));
+}
+
 TEST (ScreenTexts, HandBandHintAndBandText)
 {
     ScreenFixture f;

@@ -36,6 +36,7 @@ public:
     float levelRangeChoice() const override { return 1.0f; }
     float auditionBandChoice() const override { return 1.0f; }
     EngineSettings engineSettings() const override { return report.settings; }
+    int linkGroup() const override { return 0; }
     void setAuditionSelection (float, float, uint64_t, uint64_t) override {}
 
 private:

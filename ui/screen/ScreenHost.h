@@ -39,6 +39,9 @@ public:
     /** The analysis settings as the parameters hold them now. */
     virtual tsl::EngineSettings engineSettings() const = 0;
 
+    /** The LINK setting: 0 HOST, 1 to 4 the groups A to D. */
+    virtual int linkGroup() const = 0;
+
     /** Stores the audition band and pair, in this order: low edge, high edge, A, B (0: none). */
     virtual void setAuditionSelection (float lowHz, float highHz, uint64_t trackA, uint64_t trackB) = 0;
 };

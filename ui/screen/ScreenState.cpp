@@ -1,6 +1,7 @@
 #include "ui/screen/ScreenState.h"
 
 #include "plugin/AnalysisSettings.h"
+#include "plugin/LinkGroup.h"
 #include "ui/Palette.h"
 #include "ui/screen/AdviceSentences.h"
 #include "ui/screen/FrequencyAxis.h"
@@ -54,6 +55,8 @@ ScreenState& ScreenState::operator= (const ScreenState& other)
     tracks = other.tracks;
     listedSlots = other.listedSlots;
     listedCount = other.listedCount;
+    linkGroup = other.linkGroup;
+    groupLastListed = other.groupLastListed;
     ticked = other.ticked;
     dbRange = other.dbRange;
     auditionHeld = other.auditionHeld;
@@ -116,11 +119,15 @@ bool ScreenState::read (const ScreenHost& host, const TrackTable& newTracks)
     const auto newHeld = host.isAuditionHeld();
     const auto newBandOnly = host.auditionBandChoice() > 0.5f;
     const auto newSettings = host.engineSettings();
+    const auto newGroup = host.linkGroup();
+    const auto newGroupLastListed = newListedCount > 0 ? newGroup : groupLastListed;
 
-    changed = changed || newListedCount != listedCount || newTicked != ticked || newRange != dbRange || newHeld != auditionHeld
+    changed = changed || newGroup != linkGroup || newGroupLastListed != groupLastListed || newListedCount != listedCount || newTicked != ticked || newRange != dbRange || newHeld != auditionHeld
               || newBandOnly != auditionBandOnly || ! printsSameSettings (newSettings, settings);
 
     listedCount = newListedCount;
+    linkGroup = newGroup;
+    groupLastListed = newGroupLastListed;
     listedSlots = newListedSlots;
     ticked = newTicked;
     dbRange = newRange;
@@ -146,7 +153,8 @@ bool ScreenState::drawsSameFrameAs (const ScreenState& other) const
         if (! drawsSameTrack (tracks[slot], other.tracks[slot]))
             return false;
 
-    return listedCount == other.listedCount && listedSlots == other.listedSlots && ticked == other.ticked && dbRange == other.dbRange
+    return listedCount == other.listedCount && linkGroup == other.linkGroup && groupLastListed == other.groupLastListed
+        && listedSlots == other.listedSlots && ticked == other.ticked && dbRange == other.dbRange
         && auditionHeld == other.auditionHeld && auditionBandOnly == other.auditionBandOnly && printsSameSettings (settings, other.settings)
         && width == other.width && height == other.height && bandSelected == other.bandSelected && bandByHand == other.bandByHand
         && selectedMasked == other.selectedMasked && selectedMasker == other.selectedMasker && selectedLowHz == other.selectedLowHz
@@ -343,6 +351,21 @@ juce::String ScreenState::statusText() const
 
 std::pair<juce::String, juce::String> ScreenState::messageBox() const
 {
+    if (listedCount == 0 && linkGroup > 0 && linkGroup < kNumLinkGroups)
+    {
+        const juce::String group (kLinkGroupNames[static_cast<size_t> (linkGroup)]);
+
+        if (groupLastListed == linkGroup)
+            return { "No taps found",
+                     "The taps in group " + group + " have gone: the host that ran them has closed or stopped, or they were set to another "
+                     "letter. They appear again as soon as a tap with LINK at " + group + " plays." };
+
+        return { "No taps found",
+                 "LINK is at " + group + ", and no tap is set to " + group + ". Set LINK to " + group
+                     + " on every tap you want to compare, or set this analyzer's LINK to the letter its taps use. "
+                       "A tap at HOST is seen only by an analyzer at HOST in the same host process and plug-in format." };
+    }
+
     if (listedCount == 0)
         return { "No taps found",
                  "Put Tessaloom on each track you want to compare and leave it set to TAP. They appear in the track list on the right. "

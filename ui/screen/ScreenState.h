@@ -109,6 +109,10 @@ struct ScreenState
     TrackTable tracks {};
     std::array<int, kMaxListed> listedSlots {};
     int listedCount = 0;
+    /** The LINK setting, 0 HOST, 1 to 4 the groups A to D; and the one in which taps were last
+        listed, -1 before any: a group that listed taps and lists none now has lost them. */
+    int linkGroup = 0;
+    int groupLastListed = -1;
     std::array<bool, tsl::kSnapshotSlots> ticked {};
     float dbRange = 72.0f;
     bool auditionHeld = false;
