@@ -87,6 +87,11 @@ void ChoiceWindow::choiceMade (int itemId)
 {
     if (itemId >= 1)
         setStepIndex (itemId - 1);
+
+    // The pointer left for the list and may be anywhere once it closes: the help follows it,
+    // unless the window is still under it or was opened from the keyboard.
+    if (! isMouseOver (true) && ! hasKeyboardFocus (true))
+        announceLeft (*this);
 }
 
 void ChoiceWindow::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

@@ -461,6 +461,10 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
     }
 
     const auto misaligned = patched ("align.wav", 20, 2, 4);
+
+    // The 12 bytes that begin a WAV file, and nothing else.
+    const juce::String riffOnly ("RiffOnly.wav");
+    folder.getChildFile (riffOnly).replaceWithData ("RIFF\x04\0\0\0WAVE", 12);
     const auto noRate = patched ("zero.wav", 12, 4, 0);
     const auto allRate = patched ("all.wav", 12, 4, 0xffffffffu);
 
@@ -656,8 +660,13 @@ TEST_F (CommandLine, BadInputGetsOneLineExitTwoAndNoReport)
         { "the song's start", { kick, "--at", "0" }, "--at must be a moment of the song after its start, in seconds or m:ss, not \"0\"" },
         { "a moment half written", { kick, "--at", "1:5" }, "--at must be a moment of the song after its start" },
         { "a moment in words", { kick, "--at", "chorus" }, "--at must be a moment of the song after its start" },
-        { "minutes that would wrap", { kick, "--at", "4294967296:00.5" }, "--at must be a moment of the song after its start" },
-        { "a moment beyond any day", { kick, "--at", "99999999999999999999999" }, "--at must be a moment of the song after its start" },
+        { "minutes that would wrap", { kick, "--at", "4294967296:00.5" },
+          "--at 4294967296:00.5 is beyond any song this program reads: at most 24 hours (1440:00)" },
+        { "a moment beyond any day", { kick, "--at", "99999999999999999999999" },
+          "--at 99999999999999999999999 is beyond any song this program reads: at most 24 hours (1440:00)" },
+        { "a day and a second", { kick, "--at", "1440:01" }, "--at 1440:01 is beyond any song this program reads" },
+        { "a WAV that is only its RIFF header", { kick, riffOnly },
+          "RiffOnly.wav is a WAV file that holds no audio: it has no data chunk, so it was cut short or its header is damaged" },
         { "a timeline too fine", { kick, "--timeline-step", "0.01" }, "--timeline-step must be from 0.1 to 60 seconds, not \"0.01\"" },
         { "the timeline over the report", { kick, "--json", "both.json", "--timeline-png", "./both.json" }, "--json and --timeline-png both name ./both.json" },
     };

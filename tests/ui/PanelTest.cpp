@@ -250,6 +250,29 @@ TEST_F (AnalyzerPanel, EveryPartShowsItsHelpUnderTheMouseAndWithTheFocusAndTheDe
     }
 }
 
+TEST_F (AnalyzerPanel, AChoiceMadeWithThePointerElsewhereLeavesTheDefaultHelp)
+{
+    for (const auto* key : { "integ", "res", "rate", "bands", "window", "channel", "link" })
+    {
+        SCOPED_TRACE (key);
+        auto& window = *panel().getChoiceWindow (key);
+        mouse::enter (window);
+        EXPECT_EQ (panel().getHelp().getTitle(), window.label);
+
+        // The list opens; the pointer moves into it, then picks the second choice away from the window.
+        mouse::exit (window);
+        window.choiceMade (2);
+        EXPECT_EQ (window.stepIndex(), 1);
+        EXPECT_EQ (panel().getHelp().getTitle(), "TESSALOOM");
+
+        mouse::enter (window);
+        mouse::exit (window);
+        window.choiceMade (0);
+        EXPECT_EQ (panel().getHelp().getTitle(), "TESSALOOM") << "a dismissed list as well";
+        window.choiceMade (1);
+    }
+}
+
 TEST_F (AnalyzerPanel, FaceFollowsTheRoleWithinOneRefresh)
 {
     analyzer.setParamPlain ("role", 0.0f);

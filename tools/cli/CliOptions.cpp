@@ -287,6 +287,9 @@ CliOptions parseCommandLine (const juce::StringArray& arguments)
         {
             const auto at = parseSongTime (value);
 
+            if (! at && isWrittenAsSongTime (value))
+                fail ("--at " + value + " is beyond any song this program reads: at most " + kLongestSongText);
+
             if (! at || *at <= 0.0)
                 fail ("--at must be a moment of the song after its start, in seconds or m:ss, not \"" + value + "\"");
 

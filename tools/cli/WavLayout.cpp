@@ -226,6 +226,10 @@ juce::String unsupportedWavLayout (const WavLayout& layout, juce::int64 fileSize
 
 juce::String describeUnreadable (juce::InputStream& stream, const WavLayout& layout)
 {
+    // A header and nothing after it: a file cut short, or one whose chunks were lost.
+    if (layout.isWave && layout.dataOffset < 0)
+        return "a WAV file that holds no audio: it has no data chunk, so it was cut short or its header is damaged";
+
     if (layout.isWave)
         return "a WAV file in an encoding this program does not read (format " + juce::String::toHexString (layout.formatTag)
                + ", " + juce::String (layout.bitsPerSample) + " bit)";
