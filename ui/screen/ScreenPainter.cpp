@@ -127,16 +127,20 @@ void ScreenPainter::drawGraph (juce::Graphics& g, const ScreenState& state, cons
     g.reduceClipRegion (graphClip (state));
 
     if (frame != nullptr)
-        compositor.begin (const_cast<juce::Image&> (frame->image), frame->pointsToPixels, graphClip (state));
+    {
+        auto& image = const_cast<juce::Image&> (frame->image);
+        compositor.begin (image, frame->pointsToPixels, graphClip (state));
+        stroker.begin (image, frame->pointsToPixels, graphClip (state).transformedBy (frame->pointsToPixels));
+    }
 
-    drawTrace (g, state, state.snapshot->ownLevelDb.data(), palette::sage.withAlpha (0.45f), 1.0f, true);
+    drawTrace (g, state, state.snapshot->ownLevelDb.data(), palette::sage.withAlpha (0.45f), 1.0f, true, frame);
 
     if (state.snapshot->focusOn && state.snapshot->focusSlot >= 0)
     {
         const auto focus = static_cast<size_t> (state.snapshot->focusSlot);
         drawClashFill (g, state, state.snapshot->slotLevelDb[focus].data(), state.snapshot->restLevelDb.data(), state.snapshot->focusCoverage.data(), nullptr, frame);
-        drawTrace (g, state, state.snapshot->restLevelDb.data(), palette::sage, 1.6f, false);
-        drawTrace (g, state, state.snapshot->slotLevelDb[focus].data(), state.trackColour (state.snapshot->focusSlot), 2.0f, false);
+        drawTrace (g, state, state.snapshot->restLevelDb.data(), palette::sage, 1.6f, false, frame);
+        drawTrace (g, state, state.snapshot->slotLevelDb[focus].data(), state.trackColour (state.snapshot->focusSlot), 2.0f, false, frame);
         return;
     }
 
@@ -152,7 +156,7 @@ void ScreenPainter::drawGraph (juce::Graphics& g, const ScreenState& state, cons
         const int slot = state.snapshot->tickedSlots[static_cast<size_t> (j)];
 
         if (isDrawnTrack (state, slot))
-            drawTrace (g, state, state.snapshot->slotLevelDb[static_cast<size_t> (slot)].data(), state.trackColour (slot), 2.0f, false);
+            drawTrace (g, state, state.snapshot->slotLevelDb[static_cast<size_t> (slot)].data(), state.trackColour (slot), 2.0f, false, frame);
     }
 }
 
@@ -432,7 +436,8 @@ float ScreenPainter::drawSettingsReadout (juce::Graphics& g, const ScreenState& 
     return std::max (left, right - measureTextWidth (font, text));
 }
 
-void ScreenPainter::drawTrace (juce::Graphics& g, const ScreenState& state, const float* levels, juce::Colour colour, float thickness, bool filled)
+void ScreenPainter::drawTrace (juce::Graphics& g, const ScreenState& state, const float* levels, juce::Colour colour, float thickness, bool filled,
+                               const FramePixels* frame)
 {
     const int bands = state.snapshot->bandCount;
     tracePath.clear();
@@ -443,6 +448,36 @@ void ScreenPainter::drawTrace (juce::Graphics& g, const ScreenState& state, cons
 
     // Coarse layouts get rounded corners; fine ones are dense enough as polylines.
     const juce::Path& curve = bands < 80 ? (shapePath = tracePath.createPathWithRoundedCorners (bands < 40 ? 9.0f : 5.0f)) : tracePath;
+
+    if (frame != nullptr)
+    {
+        // Into the frame's pixels: the curve as line segments, as fine as JUCE flattens it on the device.
+        curvePoints.clear();
+        const auto& graph = state.area.graph;
+
+        if (filled)
+            curvePoints.emplace_back (graph.getX(), graph.getBottom());
+
+        for (juce::PathFlatteningIterator i (curve, {}, juce::Path::defaultToleranceForMeasurement / frame->pointsToPixels.mat00); i.next();)
+        {
+            if (curvePoints.size() == (filled ? 1u : 0u))
+                curvePoints.emplace_back (i.x1, i.y1);
+
+            curvePoints.emplace_back (i.x2, i.y2);
+        }
+
+        // A fill is the region under the curve closed along the graph's floor, as the path closes it.
+        if (filled)
+        {
+            curvePoints.emplace_back (graph.getRight(), graph.getBottom());
+            compositor.fillUnder (curvePoints.data(), static_cast<int> (curvePoints.size()), graph.getBottom(),
+                                  { colour.withAlpha (static_cast<juce::uint8> (0x1a)).getPixelARGB() });
+        }
+
+        stroker.stroke (curvePoints.data() + (filled ? 1 : 0), static_cast<int> (curvePoints.size()) - (filled ? 2 : 0), thickness,
+                        colour.getPixelARGB(), ColumnStroker::Ends::round);
+        return;
+    }
 
     if (filled)
     {
@@ -474,6 +509,12 @@ void ScreenPainter::drawClashFill (juce::Graphics& g, const ScreenState& state, 
     for (auto& edges : edgePaths)
         edges.clear();
 
+    for (size_t k = 0; k < edgeRuns.size(); ++k)
+    {
+        edgeRuns[k].clear();
+        edgeRunStarts[k].clear();
+    }
+
     // A run's upper edge: from its left edge along the band centres to its right edge.
     const auto runEdge = [&] (int i, int j)
     {
@@ -503,14 +544,23 @@ void ScreenPainter::drawClashFill (juce::Graphics& g, const ScreenState& state, 
         runEdge (i, j);
         const float x0 = edgePoints.front().x, x1 = edgePoints.back().x;
 
-        if (grade > 1)
+        if (grade > 1 && frame != nullptr)
+        {
+            const auto k = static_cast<size_t> (grade - 2);
+            edgeRunStarts[k].push_back (static_cast<int> (edgeRuns[k].size()));
+            edgeRuns[k].insert (edgeRuns[k].end(), edgePoints.begin(), edgePoints.end());
+        }
+        else if (grade > 1)
         {
             auto& edges = edgePaths[static_cast<size_t> (grade - 2)];
             edges.startNewSubPath (edgePoints.front());
 
             for (size_t p = 1; p < edgePoints.size(); ++p)
                 edges.lineTo (edgePoints[p]);
+        }
 
+        if (grade > 1)
+        {
             // The faint fill and the 45-degree hatching over it in one pass.
             const float start = hatchStart (state, grade, scale, x0);
             const float top = hatchTop (state, scale);
@@ -575,11 +625,23 @@ void ScreenPainter::drawClashFill (juce::Graphics& g, const ScreenState& state, 
     }
 
     for (int grade = 2; grade <= 3; ++grade)
-        if (const auto& edges = edgePaths[static_cast<size_t> (grade - 2)]; ! edges.isEmpty())
+    {
+        const auto k = static_cast<size_t> (grade - 2);
+
+        if (const auto& edges = edgePaths[k]; ! edges.isEmpty())
         {
             g.setColour (state.gradeColour (grade));
             g.strokePath (edges, juce::PathStrokeType (1.6f));
         }
+
+        // A run's edge ends flat at the run's sides, as a stroke of its path ends.
+        for (size_t r = 0; r < edgeRunStarts[k].size(); ++r)
+        {
+            const auto start = edgeRunStarts[k][r];
+            const auto end = r + 1 < edgeRunStarts[k].size() ? edgeRunStarts[k][r + 1] : static_cast<int> (edgeRuns[k].size());
+            stroker.stroke (edgeRuns[k].data() + start, end - start, 1.6f, state.gradeColour (grade).getPixelARGB(), ColumnStroker::Ends::flat);
+        }
+    }
 }
 
 void ScreenPainter::drawHeatStrip (juce::Graphics& g, const ScreenState& state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/PanelLookAndFeel.h"
+#include "ui/screen/ColumnStroker.h"
 #include "ui/screen/ScreenHits.h"
 #include "ui/screen/ScreenState.h"
 #include "ui/screen/SpanCompositor.h"
@@ -81,7 +82,7 @@ private:
     void drawGrid (juce::Graphics&, const ScreenState&);
     /** Draws the settings readout right of the status line; returns where its text begins. */
     float drawSettingsReadout (juce::Graphics&, const ScreenState&);
-    void drawTrace (juce::Graphics&, const ScreenState&, const float* levels, juce::Colour colour, float thickness, bool filled);
+    void drawTrace (juce::Graphics&, const ScreenState&, const float* levels, juce::Colour colour, float thickness, bool filled, const FramePixels*);
     void drawClashFill (juce::Graphics&, const ScreenState&, const float* levelsA, const float* levelsB, const float* coverageOne, const float* coverageOther,
                         const FramePixels*);
     void drawHeatStrip (juce::Graphics&, const ScreenState&);
@@ -109,7 +110,12 @@ private:
     std::array<float, 2> hatchScales {};
     std::array<juce::Colour, 2> hatchColours;
     SpanCompositor compositor;
-    std::vector<juce::Point<float>> edgePoints;
+    ColumnStroker stroker;
+    std::vector<juce::Point<float>> edgePoints, curvePoints;
+    /** A pair's clash edges of grades 2 and 3 as the frame's stroker draws them: the points of
+        every run, and where each run begins. */
+    std::array<std::vector<juce::Point<float>>, 2> edgeRuns;
+    std::array<std::vector<int>, 2> edgeRunStarts;
     std::vector<std::pair<int, int>> faintRuns;
 
     // Reused by every drawing so that it allocates no path storage in steady state.

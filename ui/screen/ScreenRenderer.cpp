@@ -26,7 +26,7 @@ void copyOpaque (juce::Image source, juce::Image& destination, juce::Rectangle<i
     const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (destination, area.getX() - origin.x, area.getY() - origin.y, area.getWidth(), area.getHeight(), juce::Image::BitmapData::writeOnly);
 
-    // Where an RGB pixel is the first three bytes of an ARGB one, four pixels go as three words.
+    // Where an RGB pixel is the first three bytes of an ARGB one, eight pixels go as three 64-bit words.
    #if ! (JUCE_MAC || JUCE_ANDROID || JUCE_BIG_ENDIAN)
     const bool wordWise = to.pixelStride == 3;
    #else
@@ -41,10 +41,15 @@ void copyOpaque (juce::Image source, juce::Image& destination, juce::Rectangle<i
 
         if (wordWise)
         {
-            for (; x + 4 <= area.getWidth(); x += 4)
+            for (; x + 8 <= area.getWidth(); x += 8)
             {
-                const auto p0 = in[x].getNativeARGB(), p1 = in[x + 1].getNativeARGB(), p2 = in[x + 2].getNativeARGB(), p3 = in[x + 3].getNativeARGB();
-                const juce::uint32 words[] { (p0 & 0x00ffffffu) | (p1 << 24), ((p1 >> 8) & 0xffffu) | (p2 << 16), ((p2 >> 16) & 0xffu) | (p3 << 8) };
+                juce::uint64 p[8];
+
+                for (int i = 0; i < 8; ++i)
+                    p[i] = in[x + i].getNativeARGB() & 0x00ffffffu;
+
+                const juce::uint64 words[] { p[0] | (p[1] << 24) | (p[2] << 48), (p[2] >> 16) | (p[3] << 8) | (p[4] << 32) | (p[5] << 56),
+                                             (p[5] >> 8) | (p[6] << 16) | (p[7] << 40) };
                 std::memcpy (out + x * 3, words, sizeof (words));
             }
         }

@@ -224,10 +224,20 @@ void SpanCompositor::fillUnder (const juce::Point<float>* edge, int count, float
             else
                 pixelBlend::blendRow (row + from, patternRow.data() + patternAt (from, y), to - from);
         }
+    }
 
-        for (const auto side : sides)
-            if (const auto& column = columns[static_cast<size_t> (side)]; y >= column.fullFrom)
-                blendPixel (row[firstColumn + side], column.fullLevel, fill.pattern != nullptr ? fill.pattern[patternAt (firstColumn + side, y)] : fill.colour);
+    // The columns at the region's sides are their own pixels: each is walked down, its stripe stepped.
+    for (const auto side : sides)
+    {
+        const auto& column = columns[static_cast<size_t> (side)];
+        const int c = firstColumn + side;
+        auto index = fill.pattern != nullptr ? patternAt (c, column.fullFrom) : 0;
+
+        for (int y = column.fullFrom; y < fullEndRow; ++y)
+        {
+            blendPixel (rowAt (y)[c], column.fullLevel, fill.pattern != nullptr ? fill.pattern[index] : fill.colour);
+            index = index + 1 == fill.period ? 0 : index + 1;
+        }
     }
 
     if (fullEndRow < endRow)
