@@ -60,6 +60,28 @@ TEST (PixelBlend, LanesBlendToTheBitsOfThePlainPath)
             tsl::ui::pixelBlend::blendRowSolid (lanes.data() + offset, solid, count);
             tsl::ui::pixelBlend::blendRowSolidPlain (plain.data() + offset, solid, count);
             EXPECT_TRUE (sameBits (lanes, plain)) << count << " pixels of one colour from " << offset;
+
+            // Down a column, every other pixel, each by a level of its own: none, some, all.
+            std::vector<juce::uint16> levels (source.size());
+            for (auto& level : levels)
+                level = static_cast<juce::uint16> (random.nextInt (4) == 0 ? 256 * random.nextInt (2) : random.nextInt (257));
+
+            const auto down = count / 2;
+            lanes = under;
+            plain = under;
+            tsl::ui::pixelBlend::blendColumn (lanes.data() + offset, 2, solid, levels.data(), down);
+            tsl::ui::pixelBlend::blendColumnPlain (plain.data() + offset, 2, solid, levels.data(), down);
+            EXPECT_TRUE (sameBits (lanes, plain)) << down << " pixels down a column from " << offset;
+
+            for (int i = 0; i < down; ++i)
+            {
+                auto expected = under[static_cast<size_t> (offset + 2 * i)];
+                if (levels[static_cast<size_t> (i)] == 256)
+                    expected.blend (solid);
+                else
+                    expected.blend (solid, levels[static_cast<size_t> (i)]);
+                EXPECT_EQ (plain[static_cast<size_t> (offset + 2 * i)].getNativeARGB(), expected.getNativeARGB()) << "as PixelARGB::blend";
+            }
         }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/screen/ColumnStroker.h"
 
+#include "ui/screen/PixelBlend.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -135,7 +137,10 @@ void ColumnStroker::stroke (const juce::Point<float>* points, int count, float w
         if (top >= bottom)
             continue;
 
-        coverage.assign (static_cast<size_t> (bottom - top), 0.0f);
+        // Room for whole groups of four: the rows past a segment's own are covered as far as they
+        // really are, so the lanes may run on into them.
+        const int height = bottom - top;
+        coverage.assign (static_cast<size_t> (height + 3), 0.0f);
 
         // A flat end covers the column it falls in as far as the stroke reaches into it, as the
         // stroke is across where it ends.
@@ -145,18 +150,18 @@ void ColumnStroker::stroke (const juce::Point<float>* points, int count, float w
 
         for (auto s = lo; s < hi; ++s)
             if (const auto [first, end] = rows[s - lo]; first < end)
-                coverColumn (segments[s], across, static_cast<float> (first), reach, coverage.data() + (first - top), end - first);
+                coverColumn (segments[s], across, static_cast<float> (first), reach, coverage.data() + (first - top), (end - first + 3) & ~3);
 
-        for (int y = top; y < bottom; ++y)
+        levels.resize (static_cast<size_t> (height));
+
+        for (size_t i = 0; i < levels.size(); ++i)
         {
-            const int level = static_cast<int> (coverage[static_cast<size_t> (y - top)] * share * 255.0f + 0.5f);
-            auto& pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y))[c];
-
-            if (level >= 255)
-                pixel.blend (colour);
-            else if (level > 0)
-                pixel.blend (colour, static_cast<juce::uint32> (level));
+            const auto level = static_cast<juce::uint16> (coverage[i] * share * 255.0f + 0.5f);
+            levels[i] = level >= 255 ? juce::uint16 (256) : level;
         }
+
+        pixelBlend::blendColumn (reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (c, top)), pixels.lineStride / pixels.pixelStride,
+                                 colour, levels.data(), height);
     }
 }
 

@@ -54,6 +54,7 @@ private:
 
     std::vector<Segment> segments;
     std::vector<float> slopes, coverage;
+    std::vector<juce::uint16> levels;
     std::vector<std::pair<int, int>> rows;
 };
 

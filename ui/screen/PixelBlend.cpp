@@ -1,5 +1,7 @@
 #include "ui/screen/PixelBlend.h"
 
+#include <cstring>
+
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
  #define TESSALOOM_PIXEL_LANES 1
@@ -20,6 +22,17 @@ void blendRowSolidPlain (juce::PixelARGB* destination, juce::PixelARGB source, i
 {
     for (int i = 0; i < count; ++i)
         destination[i].blend (source);
+}
+
+void blendColumnPlain (juce::PixelARGB* destination, int stride, juce::PixelARGB source, const juce::uint16* levels, int count) noexcept
+{
+    for (int i = 0; i < count; ++i, destination += stride)
+    {
+        if (levels[i] >= 256)
+            destination->blend (source);
+        else if (levels[i] > 0)
+            destination->blend (source, levels[i]);
+    }
 }
 
 #if TESSALOOM_PIXEL_LANES
@@ -83,6 +96,37 @@ void blendRowSolid (juce::PixelARGB* destination, juce::PixelARGB source, int co
 
     blendRowSolidPlain (destination + i, source, count - i);
 }
+
+void blendColumn (juce::PixelARGB* destination, int stride, juce::PixelARGB source, const juce::uint16* levels, int count) noexcept
+{
+    // A level scales the source as blend (source, level) does, (level * channel) >> 8; 256 keeps it whole.
+    const auto zero = _mm_setzero_si128();
+    const auto sourceHalf = _mm_unpacklo_epi8 (_mm_set1_epi32 (static_cast<int> (source.getNativeARGB())), zero);
+    auto* p = reinterpret_cast<char*> (destination);
+    const auto step = static_cast<ptrdiff_t> (stride) * 4;
+    const auto load = [] (const char* pixel) { int value; std::memcpy (&value, pixel, 4); return value; };
+    const auto store = [] (char* pixel, __m128i from) { const int value = _mm_cvtsi128_si32 (from); std::memcpy (pixel, &value, 4); };
+    int i = 0;
+
+    for (; i + 4 <= count; i += 4, p += 4 * step)
+    {
+        const auto pixels = _mm_set_epi32 (load (p + 3 * step), load (p + 2 * step), load (p + step), load (p));
+        const auto l = [levels, i] (int k) { return static_cast<short> (levels[i + k]); };
+        const auto lowLevels = _mm_set_epi16 (l (1), l (1), l (1), l (1), l (0), l (0), l (0), l (0));
+        const auto highLevels = _mm_set_epi16 (l (3), l (3), l (3), l (3), l (2), l (2), l (2), l (2));
+        const auto lowSource = _mm_srli_epi16 (_mm_mullo_epi16 (sourceHalf, lowLevels), 8);
+        const auto highSource = _mm_srli_epi16 (_mm_mullo_epi16 (sourceHalf, highLevels), 8);
+        const auto low = blendHalf (_mm_unpacklo_epi8 (pixels, zero), lowSource, inverseAlphaOf (lowSource));
+        const auto high = blendHalf (_mm_unpackhi_epi8 (pixels, zero), highSource, inverseAlphaOf (highSource));
+        const auto blended = _mm_packus_epi16 (low, high);
+        store (p, blended);
+        store (p + step, _mm_srli_si128 (blended, 4));
+        store (p + 2 * step, _mm_srli_si128 (blended, 8));
+        store (p + 3 * step, _mm_srli_si128 (blended, 12));
+    }
+
+    blendColumnPlain (reinterpret_cast<juce::PixelARGB*> (p), stride, source, levels + i, count - i);
+}
 #else
 void blendRow (juce::PixelARGB* destination, const juce::PixelARGB* source, int count) noexcept
 {
@@ -92,6 +136,11 @@ void blendRow (juce::PixelARGB* destination, const juce::PixelARGB* source, int 
 void blendRowSolid (juce::PixelARGB* destination, juce::PixelARGB source, int count) noexcept
 {
     blendRowSolidPlain (destination, source, count);
+}
+
+void blendColumn (juce::PixelARGB* destination, int stride, juce::PixelARGB source, const juce::uint16* levels, int count) noexcept
+{
+    blendColumnPlain (destination, stride, source, levels, count);
 }
 #endif
 
