@@ -1,8 +1,10 @@
 // A busy analysis screen: 8 ticked tracks, 28 pairs, 8 flagged bands, 241
 // bands at 1/24 octave, from a real analysis of an 8-track song, with FOCUS
 // off and on, and with AUDITION held during a hand drag. Every drawing
-// follows a new analysis, as while a song plays (each level a twentieth of a
-// dB away from the last one's).
+// follows a new analysis, as while a song plays: each level a twentieth of a
+// dB away from the last one's (the worst case for the graph, nothing else
+// changes), or (mode 3) four consecutive publications of the same song, 30 ms
+// apart, in turn, in which the flagged list and the matrix change too.
 //
 // ScreenPaint: one paint of the whole screen into an ARGB image at 1x
 // (904 x 476) and 2x (1808 x 952, a display at 200 %); the "layers" runs
@@ -72,6 +74,27 @@ const AnalysisSnapshot& analysedSong (bool focus)
     return focus ? *focused : *pairs;
 }
 
+/** What the analyzer publishes of the same song at 8 s and at the three publications after it. */
+const std::vector<std::unique_ptr<AnalysisSnapshot>>& consecutivePublications()
+{
+    static const auto publications = []
+    {
+        std::vector<std::unique_ptr<AnalysisSnapshot>> list;
+        const std::vector<int32_t> ticked { 0, 1, 2, 3, 4, 5, 6, 7 };
+
+        for (int k = 0; k < 4; ++k)
+        {
+            auto stems = loopedSong (9.0);
+            list.push_back (std::move (tsl::cli::analyseStems (stems, withPrecision (tsl::cli::CliOptions::defaultSettings(), 2), ticked, false, {}, 1,
+                                                               8.0 + 0.03 * k).snapshot));
+        }
+
+        return list;
+    }();
+
+    return publications;
+}
+
 /** The song's snapshot with parts of it left out. */
 std::unique_ptr<AnalysisSnapshot> busySnapshot (bool focus, Layers layers)
 {
@@ -136,9 +159,10 @@ juce::MouseEvent mouseAt (juce::Component& c, float x, float downX, bool dragged
 /** A screen showing the song, its first flagged band selected and the mouse over the graph. */
 struct BusyScreen
 {
-    /** mode: 0 FOCUS off, 1 FOCUS on, 2 AUDITION held during a hand drag. */
+    /** mode: 0 FOCUS off, 1 FOCUS on, 2 AUDITION held during a hand drag, 3 consecutive publications. */
     BusyScreen (int64_t mode, Layers layers, bool offThread)
-        : snapshot (busySnapshot (mode == 1, layers)), stepOn (nextStep (*snapshot)), host (*snapshot)
+        : snapshot (busySnapshot (mode == 1, layers)), stepOn (nextStep (*snapshot)),
+          host (mode == 3 ? *consecutivePublications().back() : *snapshot), realPublications (mode == 3)
     {
         screen.setSize (904, 476);
         screen.setDrawnOffThread (offThread);
@@ -157,7 +181,11 @@ struct BusyScreen
     /** The next analysis, as the panel's tick hands it over. */
     void nextAnalysis()
     {
-        host.snapshot = host.snapshot == snapshot.get() ? stepOn.get() : snapshot.get();
+        if (realPublications)
+            host.snapshot = consecutivePublications()[static_cast<size_t> (published++ % 4)].get();
+        else
+            host.snapshot = host.snapshot == snapshot.get() ? stepOn.get() : snapshot.get();
+
         screen.update (tracks);
     }
 
@@ -172,6 +200,8 @@ struct BusyScreen
 
     const std::unique_ptr<AnalysisSnapshot> snapshot, stepOn;
     BenchHost host;
+    const bool realPublications;
+    int published = 0;
     const tsl::ui::TrackTable tracks = benchTracks();
     tsl::ui::Screen screen { host };
 };
@@ -314,6 +344,7 @@ BENCHMARK (ScreenPaint)
 BENCHMARK (ScreenFrameDrawing)
     ->ArgNames ({ "percent", "mode" })
     ->Args ({ 100, 0 })->Args ({ 150, 0 })->Args ({ 200, 0 })->Args ({ 100, 1 })->Args ({ 200, 1 })
+    ->Args ({ 100, 3 })->Args ({ 150, 3 })->Args ({ 200, 3 })
     ->UseRealTime()->Unit (benchmark::kMillisecond);
 
 BENCHMARK (ScreenFrameComposition)
