@@ -199,7 +199,7 @@ void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& state
         drawHeatStrip (g, state);
 
         if (state.bandSelected && ! state.dragging)
-            drawBandShading (g, state, state.selectedLowHz, state.selectedHighHz);
+            drawBandShading (g, state, state.selectedLowHz, state.selectedHighHz, frame);
 
         drawFlagTags (g, state, hits);
         drawBadge (g, state);
@@ -222,7 +222,8 @@ void ScreenPainter::paintOverlay (juce::Graphics& g, const ScreenState& state)
         return;
 
     if (state.dragging)
-        drawBandShading (g, state, state.xToFrequency (std::min (state.dragCurrentX, state.dragStartX)), state.xToFrequency (std::max (state.dragCurrentX, state.dragStartX)));
+        drawBandShading (g, state, state.xToFrequency (std::min (state.dragCurrentX, state.dragStartX)), state.xToFrequency (std::max (state.dragCurrentX, state.dragStartX)),
+                         nullptr);
 
     drawHoverReadout (g, state);
 }
@@ -672,10 +673,31 @@ void ScreenPainter::drawHeatStrip (juce::Graphics& g, const ScreenState& state)
     }
 }
 
-void ScreenPainter::drawBandShading (juce::Graphics& g, const ScreenState& state, float low, float high)
+void ScreenPainter::drawBandShading (juce::Graphics& g, const ScreenState& state, float low, float high, const FramePixels* frame)
 {
     const auto& graph = state.area.graph;
     const float x0 = state.frequencyToX (low), x1 = state.frequencyToX (high);
+
+    if (frame != nullptr)
+    {
+        // Most of the graph is dimmed: into the frame's pixels, rows at a time.
+        compositor.begin (const_cast<juce::Image&> (frame->image), frame->pointsToPixels, graph.getSmallestIntegerContainer());
+        const auto fillRect = [this, &graph] (float left, float right, juce::Colour colour)
+        {
+            const juce::Point<float> top[] { { left, graph.getY() }, { right, graph.getY() } };
+
+            if (right > left)
+                compositor.fillUnder (top, 2, graph.getBottom(), { colour.getPixelARGB() });
+        };
+
+        fillRect (graph.getX(), x0, palette::soot.withAlpha (0.62f));
+        fillRect (x1, graph.getRight(), palette::soot.withAlpha (0.62f));
+        const auto edge = state.auditionHeld ? auditionEdge : palette::lcdInk;
+        fillRect (x0 - 0.5f, x0 + 0.5f, edge);
+        fillRect (x1 - 0.5f, x1 + 0.5f, edge);
+        return;
+    }
+
     g.setColour (palette::soot.withAlpha (0.62f));
     g.fillRect (juce::Rectangle<float> (graph.getX(), graph.getY(), x0 - graph.getX(), graph.getHeight()));
     g.fillRect (juce::Rectangle<float> (x1, graph.getY(), graph.getRight() - x1, graph.getHeight()));

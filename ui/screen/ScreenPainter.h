@@ -86,7 +86,7 @@ private:
     void drawClashFill (juce::Graphics&, const ScreenState&, const float* levelsA, const float* levelsB, const float* coverageOne, const float* coverageOther,
                         const FramePixels*);
     void drawHeatStrip (juce::Graphics&, const ScreenState&);
-    void drawBandShading (juce::Graphics&, const ScreenState&, float lowHz, float highHz);
+    void drawBandShading (juce::Graphics&, const ScreenState&, float lowHz, float highHz, const FramePixels*);
     void drawFlagTags (juce::Graphics&, const ScreenState&, ScreenHits&);
     void drawBadge (juce::Graphics&, const ScreenState&);
     void drawHoverReadout (juce::Graphics&, const ScreenState&);
