@@ -501,6 +501,77 @@ TEST (ScreenFrames, APublicationThatDrawsTheSameDrawsNoFrame)
     EXPECT_EQ (f.screen.framesDrawnOffThread(), drawn + 2);
 }
 
+// The parts outside the graph are drawn again only when what they show changed, and a frame that
+// takes the others from earlier frames has the pixels of a frame that draws everything.
+TEST (ScreenFrames, PartsOutsideTheGraphAreDrawnOnlyWhenWhatTheyShowChanged)
+{
+    using Area = tsl::ui::ChromeAreas::Area;
+
+    for (const float scale : { 1.0f, 1.25f, 2.0f })
+    {
+        SCOPED_TRACE (juce::String (scale) + "x");
+        ScreenFixture f;
+        arrangeDrawnOffThread (f);
+        f.addFlagged (1, 2, 800.0f, 1200.0f, 1);
+        f.addFlagged (0, -1, 3000.0f, 4000.0f, 2);
+        f.screen.update (f.tracks);
+        composed (f.screen, scale);
+        composed (f.screen, scale);
+
+        std::array<int64_t, Area::numAreas> before {};
+        const auto countBefore = [&] { for (int a = 0; a < Area::numAreas; ++a) before[static_cast<size_t> (a)] = f.screen.chromeDrawnOffThread (static_cast<Area> (a)); };
+        const auto redrawn = [&]
+        {
+            std::vector<int> areas;
+            for (int a = 0; a < Area::numAreas; ++a)
+                if (f.screen.chromeDrawnOffThread (static_cast<Area> (a)) != before[static_cast<size_t> (a)])
+                    areas.push_back (a);
+            return areas;
+        };
+
+        // Each frame against one drawn whole by a screen of its own from the same state.
+        const auto expectWholeFramesPixels = [&] (const juce::Image& shown, const char* what)
+        {
+            ScreenFixture fresh;
+            arrangeDrawnOffThread (fresh);
+            *fresh.snapshot = *f.snapshot;
+            fresh.tracks = f.tracks;
+            fresh.screen.update (fresh.tracks);
+
+            if (! f.screen.state().bandSelected)
+                fresh.screen.clearBand();
+
+            EXPECT_EQ (largestDifference (shown, composed (fresh.screen, scale)), 0) << what;
+        };
+
+        countBefore();
+        f.snapshot->slotLevelDb[1][30] += 3.0f;
+        f.screen.update (f.tracks);
+        expectWholeFramesPixels (composed (f.screen, scale), "a curve moved");
+        EXPECT_EQ (redrawn(), std::vector<int> {}) << "only the graph changed";
+        EXPECT_GT (f.screen.framesDrawnOffThread(), 0);
+
+        countBefore();
+        f.snapshot->flagged[1].coveredFraction = 0.42f;
+        f.screen.update (f.tracks);
+        expectWholeFramesPixels (composed (f.screen, scale), "a row's figure changed");
+        EXPECT_EQ (redrawn(), std::vector<int> { Area::firstFlaggedRow + 1 });
+
+        countBefore();
+        f.snapshot->pairWorst[0][1] = 0.3f;
+        f.snapshot->flaggedCount = 1;
+        f.screen.update (f.tracks);
+        expectWholeFramesPixels (composed (f.screen, scale), "two rows left and the matrix changed");
+        EXPECT_EQ (redrawn(), (std::vector<int> { Area::matrix, Area::firstFlaggedRow + 1, Area::firstFlaggedRow + 2 }));
+
+        countBefore();
+        f.screen.clearBand();
+        f.screen.update (f.tracks);
+        expectWholeFramesPixels (composed (f.screen, scale), "the selection cleared");
+        EXPECT_EQ (redrawn(), (std::vector<int> { Area::hint, Area::firstFlaggedRow }));
+    }
+}
+
 TEST (ScreenFrames, ARendererWhoseFrameIsNotTakenDrawsNoOther)
 {
     ScreenFixture f;

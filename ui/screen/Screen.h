@@ -52,6 +52,8 @@ public:
 
     /** The drawing thread's frames and its time spent drawing them so far; 0 while drawing here. */
     int64_t framesDrawnOffThread() const noexcept { return renderer != nullptr ? renderer->framesDrawn() : 0; }
+    /** How many times the drawing thread drew a part outside the graph anew. */
+    int64_t chromeDrawnOffThread (ChromeAreas::Area area) const noexcept { return renderer != nullptr ? renderer->chromeDrawn (area) : 0; }
     double secondsDrawingOffThread() const noexcept { return renderer != nullptr ? renderer->secondsDrawing() : 0.0; }
 
     /** The pixels the screen holds in images: the frame on the display, the drawing thread's, the painter's. */

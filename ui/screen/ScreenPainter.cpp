@@ -79,6 +79,88 @@ juce::RectangleList<int> coveredCells (const juce::Image& image, int cell)
 }
 } // namespace
 
+namespace
+{
+/** Draws an area of the chrome, or puts back its kept pixels when it shows what key says. */
+template <typename Draw>
+void drawArea (ChromeAreas* chrome, ChromeAreas::Area area, const juce::String& key, Draw&& draw)
+{
+    if (chrome != nullptr && chrome->restore (area, key))
+        return;
+
+    draw();
+
+    if (chrome != nullptr)
+        chrome->keep (area, key);
+}
+
+juce::String hexOf (juce::Colour colour)
+{
+    return juce::String::toHexString (static_cast<int> (colour.getARGB()));
+}
+
+/** A cell of the pairs matrix: the grade of the pair's worst coverage, graphite when either is absent. */
+juce::Colour matrixCellColour (const ScreenState& state, int slot, int otherSlot)
+{
+    const auto& present = state.snapshot->slotPresent;
+
+    if (! present[static_cast<size_t> (slot)] || ! present[static_cast<size_t> (otherSlot)])
+        return palette::graphite;
+
+    const auto& thresholds = state.snapshot->gradeThreshold;
+    const float worst = state.snapshot->pairWorst[static_cast<size_t> (slot)][static_cast<size_t> (otherSlot)];
+    return worst >= thresholds[2] ? palette::signalRed : worst >= thresholds[1] ? palette::amber : worst >= thresholds[0] ? palette::signalGreen.withAlpha (0.55f) : palette::graphite;
+}
+
+juce::Colour matrixHeaderColour (const ScreenState& state, int slot)
+{
+    return state.trackColour (slot).withAlpha (state.snapshot->slotPresent[static_cast<size_t> (slot)] ? 1.0f : 0.35f);
+}
+
+/** What the matrix shows, as a key: every header's and cell's colour and every outline. */
+juce::String matrixKey (const ScreenState& state)
+{
+    if (state.listedCount < 2)
+        return "none";
+
+    juce::String key (state.listedCount);
+
+    for (int r = 0; r < state.listedCount; ++r)
+    {
+        const int slot = state.listedSlots[static_cast<size_t> (r)];
+        key << "|" << hexOf (matrixHeaderColour (state, slot));
+
+        for (int c = 0; c < state.listedCount; ++c)
+        {
+            const int otherSlot = state.listedSlots[static_cast<size_t> (c)];
+
+            if (c != r)
+                key << " " << hexOf (matrixCellColour (state, slot, otherSlot)) << (state.isSlotTicked (slot) && state.isSlotTicked (otherSlot) ? "+" : "");
+        }
+    }
+
+    return key;
+}
+
+/** What a FLAGGED row shows. */
+struct FlaggedRowLook
+{
+    bool selected = false;
+    int grade = 0;
+    juce::String range, percent, caption;
+
+    juce::String key() const { return juce::String (selected ? "s" : "") + juce::String (grade) + "|" + range + "|" + percent + "|" + caption; }
+};
+
+FlaggedRowLook flaggedRowLook (const ScreenState& state, int i)
+{
+    const auto& flagged = state.snapshot->flagged[static_cast<size_t> (i)];
+    const int percent = juce::roundToInt (juce::jlimit (0.0f, 1.0f, flagged.coveredFraction) * 100.0f);
+    return { state.bandSelected && ! state.bandByHand && state.matches (flagged), flagged.grade, formatRange (flagged.lowHz, flagged.highHz),
+             juce::String (percent) + "%", flagCaption (state.tracks, flagged) };
+}
+} // namespace
+
 void ScreenPainter::clipToOutline (juce::Graphics& g, const ScreenState& state)
 {
     shapePath.clear();
@@ -105,7 +187,7 @@ void ScreenPainter::paintStill (juce::Graphics& g, const ScreenState& state)
     drawGrid (g, state);
 }
 
-void ScreenPainter::drawBackground (juce::Graphics& g, const ScreenState& state, bool stillDrawn)
+void ScreenPainter::drawBackground (juce::Graphics& g, const ScreenState& state, bool stillDrawn, ChromeAreas* chrome)
 {
     if (! stillDrawn)
         paintStill (g, state);
@@ -113,12 +195,18 @@ void ScreenPainter::drawBackground (juce::Graphics& g, const ScreenState& state,
     const juce::Graphics::ScopedSaveState background (g);
     clipToOutline (g, state);
 
-    // The ticked names end, with an ellipsis, before the settings readout begins.
-    const float statusRight = state.snapshot->fftSize > 0 ? drawSettingsReadout (g, state) - 12.0f : state.area.graph.getRight();
-    g.setColour (palette::lcdInk);
-    g.setFont (makePanelFont ("Medium", 11.0f));
-    g.drawText (state.statusText(), juce::Rectangle<float> (state.area.status.getX(), state.area.status.getY(), std::max (statusRight - state.area.status.getX(), 0.0f), state.area.status.getHeight()),
-                juce::Justification::centredLeft, true);
+    const auto readout = state.snapshot->fftSize > 0 ? settingsReadoutText (state) : juce::String();
+    const auto status = state.statusText();
+
+    drawArea (chrome, ChromeAreas::status, status + "\n" + readout, [&]
+    {
+        // The ticked names end, with an ellipsis, before the settings readout begins.
+        const float statusRight = readout.isNotEmpty() ? drawSettingsReadout (g, state, readout) - 12.0f : state.area.graph.getRight();
+        g.setColour (palette::lcdInk);
+        g.setFont (makePanelFont ("Medium", 11.0f));
+        g.drawText (status, juce::Rectangle<float> (state.area.status.getX(), state.area.status.getY(), std::max (statusRight - state.area.status.getX(), 0.0f), state.area.status.getHeight()),
+                    juce::Justification::centredLeft, true);
+    });
 }
 
 void ScreenPainter::drawGraph (juce::Graphics& g, const ScreenState& state, const FramePixels* frame)
@@ -186,7 +274,12 @@ void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& state
     if (! state.hasRoomToDraw())
         return;
 
-    drawBackground (g, state, stillDrawn);
+    auto* chrome = frame != nullptr ? frame->chrome : nullptr;
+
+    if (chrome != nullptr)
+        chrome->begin (const_cast<juce::Image&> (frame->image), frame->pointsToPixels, state);
+
+    drawBackground (g, state, stillDrawn, chrome);
 
     if (state.snapshot->bandCount > 1)
         drawGraph (g, state, frame);
@@ -209,11 +302,15 @@ void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& state
         drawMessageBox (g, state, title, text);
 
     const auto [hint, bright] = state.hintText();
-    g.setColour (bright ? palette::lcdInk : palette::sage);
-    g.setFont (makePanelFont ("Medium", 11.2f));
-    g.drawFittedText (hint, rounded (state.area.hint), juce::Justification::topLeft, 2, 1.0f);
 
-    drawRightColumn (g, state, hits);
+    drawArea (chrome, ChromeAreas::hint, (bright ? "+" : "-") + hint, [&, &text = hint, shown = bright]
+    {
+        g.setColour (shown ? palette::lcdInk : palette::sage);
+        g.setFont (makePanelFont ("Medium", 11.2f));
+        g.drawFittedText (text, rounded (state.area.hint), juce::Justification::topLeft, 2, 1.0f);
+    });
+
+    drawRightColumn (g, state, hits, chrome);
 }
 
 void ScreenPainter::paintOverlay (juce::Graphics& g, const ScreenState& state)
@@ -411,7 +508,7 @@ void ScreenPainter::drawGrid (juce::Graphics& g, const ScreenState& state)
     }
 }
 
-float ScreenPainter::drawSettingsReadout (juce::Graphics& g, const ScreenState& state)
+juce::String ScreenPainter::settingsReadoutText (const ScreenState& state)
 {
     const auto settings = state.settings;
     const int hopMs = juce::roundToInt (static_cast<float> (state.snapshot->hopSize) * 1000.0f / std::max (state.snapshot->sampleRate, 1.0f));
@@ -427,6 +524,11 @@ float ScreenPainter::drawSettingsReadout (juce::Graphics& g, const ScreenState& 
     if (const auto load = state.loadText(); load.isNotEmpty())
         text << "   " << load;
 
+    return text;
+}
+
+float ScreenPainter::drawSettingsReadout (juce::Graphics& g, const ScreenState& state, const juce::String& text)
+{
     const float left = state.area.graph.getRight() - 170.0f;
     const float right = state.area.pairsPanel.getRight();
     const auto font = makeMonoFont (9.6f);
@@ -844,58 +946,63 @@ void ScreenPainter::drawMessageBox (juce::Graphics& g, const ScreenState& state,
     g.drawFittedText (text, rounded ({ box.getX() + 14.0f, box.getY() + 32.0f, std::max (bw - 28.0f, 0.0f), 54.0f }), juce::Justification::topLeft, 4, 0.0f);
 }
 
-void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& state, ScreenHits& hits)
+
+void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& state, ScreenHits& hits, ChromeAreas* chrome)
 {
     const auto& panel = state.area.pairsPanel;
     const auto& matrix = state.area.matrix;
     const auto& list = state.area.flagged;
     const auto titleFont = makePanelFont ("Bold", 10.0f);
 
-    g.setColour (palette::sage);
-    g.setFont (titleFont);
-    drawTrackedText (g, "PAIRS", { panel.getX(), panel.getY(), 100.0f, 12.0f }, juce::Justification::centredLeft, 0.14f);
-
+    // What can be clicked, whatever is drawn anew.
     hits.matrixSize = state.listedCount;
 
-    if (state.listedCount < 2)
+    if (state.listedCount >= 2)
+        for (int r = 0; r < state.listedCount; ++r)
+            for (int c = 0; c < state.listedCount; ++c)
+                hits.cellRects[static_cast<size_t> (r)][static_cast<size_t> (c)] = state.matrixCellArea (r, c);
+
+    for (auto& row : hits.rowRects)
+        row = {};
+
+    const int rows = state.flaggedRowsShown();
+
+    for (int i = 0; i < rows; ++i)
+        hits.rowRects[static_cast<size_t> (i)] = state.flaggedRowArea (i);
+
+    drawArea (chrome, ChromeAreas::matrix, matrixKey (state), [&]
     {
-        g.setFont (makePanelFont ("Medium", 10.5f));
-        g.drawFittedText (state.matrixEmptyText(), rounded ({ matrix.getX(), matrix.getY() + 6.0f, matrix.getWidth(), std::max (matrix.getHeight() - 12.0f, 0.0f) }),
-                          juce::Justification::topLeft, 4, 0.0f);
-    }
-    else
-    {
+        g.setColour (palette::sage);
+        g.setFont (titleFont);
+        drawTrackedText (g, "PAIRS", { panel.getX(), panel.getY(), 100.0f, 12.0f }, juce::Justification::centredLeft, 0.14f);
+
+        if (state.listedCount < 2)
+        {
+            g.setFont (makePanelFont ("Medium", 10.5f));
+            g.drawFittedText (state.matrixEmptyText(), rounded ({ matrix.getX(), matrix.getY() + 6.0f, matrix.getWidth(), std::max (matrix.getHeight() - 12.0f, 0.0f) }),
+                              juce::Justification::topLeft, 4, 0.0f);
+            return;
+        }
+
         const int count = state.listedCount;
         const float cellSize = std::min ((matrix.getWidth() - 13.0f) / static_cast<float> (count), 26.0f);
-        const auto& thresholds = state.snapshot->gradeThreshold;
 
         for (int r = 0; r < count; ++r)
         {
             const int slot = state.listedSlots[static_cast<size_t> (r)];
-            const bool sPresent = state.snapshot->slotPresent[static_cast<size_t> (slot)];
             const float offset = static_cast<float> (r) * cellSize;
-            g.setColour (state.trackColour (slot).withAlpha (sPresent ? 1.0f : 0.35f));
+            g.setColour (matrixHeaderColour (state, slot));
             g.fillRect (juce::Rectangle<float> (matrix.getX() + 13.0f + offset + 1.0f, matrix.getY() + 3.0f, cellSize - 2.0f, 4.0f));
             g.fillRect (juce::Rectangle<float> (matrix.getX() + 3.0f, matrix.getY() + 13.0f + offset + 1.0f, 4.0f, cellSize - 2.0f));
 
             for (int c = 0; c < count; ++c)
             {
-                const int otherSlot = state.listedSlots[static_cast<size_t> (c)];
-                const auto cell = state.matrixCellArea (r, c);
-                hits.cellRects[static_cast<size_t> (r)][static_cast<size_t> (c)] = cell;
-
                 if (c == r)
                     continue;
 
-                juce::Colour colour = palette::graphite;
-
-                if (sPresent && state.snapshot->slotPresent[static_cast<size_t> (otherSlot)])
-                {
-                    const float worst = state.snapshot->pairWorst[static_cast<size_t> (slot)][static_cast<size_t> (otherSlot)];
-                    colour = worst >= thresholds[2] ? palette::signalRed : worst >= thresholds[1] ? palette::amber : worst >= thresholds[0] ? palette::signalGreen.withAlpha (0.55f) : palette::graphite;
-                }
-
-                g.setColour (colour);
+                const int otherSlot = state.listedSlots[static_cast<size_t> (c)];
+                const auto cell = state.matrixCellArea (r, c);
+                g.setColour (matrixCellColour (state, slot, otherSlot));
                 g.fillRect (juce::Rectangle<float> (cell.getX() + 1.0f, cell.getY() + 1.0f, std::max (cellSize - 2.0f, 0.0f), std::max (cellSize - 2.0f, 0.0f)));
 
                 if (state.isSlotTicked (slot) && state.isSlotTicked (otherSlot))
@@ -905,80 +1012,91 @@ void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& state
                 }
             }
         }
-    }
+    });
 
-    const auto legendFont = makePanelFont ("Medium", 10.0f);
-    g.setFont (legendFont);
-    float x = panel.getX();
-    const float y = panel.getY() + 178.0f;
-
-    for (const auto& [grade, label] : { std::pair<int, const char*> { 1, "shared" }, { 2, "crowded" }, { 3, "masking" } })
+    drawArea (chrome, ChromeAreas::legend, "legend", [&]
     {
-        g.setColour (state.gradeColour (grade));
-        g.fillRect (juce::Rectangle<float> (x, y + 2.0f, 8.0f, 8.0f));
+        const auto legendFont = makePanelFont ("Medium", 10.0f);
+        g.setFont (legendFont);
+        float x = panel.getX();
+        const float y = panel.getY() + 178.0f;
+
+        for (const auto& [grade, label] : { std::pair<int, const char*> { 1, "shared" }, { 2, "crowded" }, { 3, "masking" } })
+        {
+            g.setColour (state.gradeColour (grade));
+            g.fillRect (juce::Rectangle<float> (x, y + 2.0f, 8.0f, 8.0f));
+            g.setColour (palette::sage);
+            g.drawText (label, juce::Rectangle<float> (x + 12.0f, y, 60.0f, 12.0f), juce::Justification::centredLeft, false);
+            x += measureTextWidth (legendFont, label) + 28.0f;
+        }
+    });
+
+    drawArea (chrome, ChromeAreas::flaggedTitle, "FLAGGED", [&]
+    {
         g.setColour (palette::sage);
-        g.drawText (label, juce::Rectangle<float> (x + 12.0f, y, 60.0f, 12.0f), juce::Justification::centredLeft, false);
-        x += measureTextWidth (legendFont, label) + 28.0f;
-    }
+        g.setFont (titleFont);
+        drawTrackedText (g, "FLAGGED", { list.getX(), list.getY() - 2.0f, 100.0f, 12.0f }, juce::Justification::centredLeft, 0.14f);
+    });
 
-    g.setColour (palette::sage);
-    g.setFont (titleFont);
-    drawTrackedText (g, "FLAGGED", { list.getX(), list.getY() - 2.0f, 100.0f, 12.0f }, juce::Justification::centredLeft, 0.14f);
-
-    for (auto& row : hits.rowRects)
-        row = {};
-
-    const int rows = state.flaggedRowsShown();
-    const bool byFlag = state.bandSelected && ! state.bandByHand;
     const auto rangeFont = makePanelFont ("Bold", 11.2f);
     const auto captionFont = makePanelFont ("Medium", 10.4f);
     const auto percentFont = makeMonoFont (10.0f);
+    const bool empty = state.snapshot->flaggedCount == 0;
+    // An empty list's text runs over the first rows' areas: each of them shows it.
+    const auto emptyKey = empty ? "none|" + state.flaggedEmptyText() : juce::String();
 
-    for (int i = 0; i < rows; ++i)
+    for (int i = 0; i < tsl::kMaxFlaggedBands; ++i)
     {
-        const auto& flagged = state.snapshot->flagged[static_cast<size_t> (i)];
-        const auto rowArea = state.flaggedRowArea (i);
-        const float top = rowArea.getY();
-        hits.rowRects[static_cast<size_t> (i)] = rowArea;
+        const auto area = static_cast<ChromeAreas::Area> (ChromeAreas::firstFlaggedRow + i);
+        const auto row = i < rows ? flaggedRowLook (state, i) : FlaggedRowLook {};
 
-        if (byFlag && state.matches (flagged))
+        drawArea (chrome, area, i < rows ? row.key() : emptyKey, [&]
         {
-            g.setColour (palette::graphite);
-            g.fillRect (juce::Rectangle<float> (list.getX(), top, list.getWidth(), 26.0f));
+            if (i >= rows)
+            {
+                if (empty && i == 0)
+                {
+                    g.setColour (palette::sage);
+                    g.setFont (makePanelFont ("Medium", 10.5f));
+                    g.drawFittedText (state.flaggedEmptyText(), rounded ({ list.getX(), list.getY() + 18.0f, list.getWidth(), 40.0f }), juce::Justification::topLeft, 3, 0.0f);
+                }
+
+                return;
+            }
+
+            const float top = state.flaggedRowArea (i).getY();
+
+            if (row.selected)
+            {
+                g.setColour (palette::graphite);
+                g.fillRect (juce::Rectangle<float> (list.getX(), top, list.getWidth(), 26.0f));
+                g.setColour (palette::lcdInk);
+                g.fillRect (juce::Rectangle<float> (list.getX(), top, 2.0f, 26.0f));
+            }
+
+            const auto gc = state.gradeColour (row.grade);
+            g.setColour (gc);
+            g.fillRect (juce::Rectangle<float> (list.getX() + 7.0f, top + 4.0f, 9.0f, 9.0f));
+
+            if (row.grade >= 3)
+            {
+                g.setColour (palette::soot);
+                g.drawLine (list.getX() + 7.0f, top + 13.0f, list.getX() + 16.0f, top + 4.0f, 1.4f);
+            }
+
+            const float textWidth = std::max (list.getWidth() - 22.0f, 0.0f);
             g.setColour (palette::lcdInk);
-            g.fillRect (juce::Rectangle<float> (list.getX(), top, 2.0f, 26.0f));
-        }
+            g.setFont (rangeFont);
+            g.drawText (row.range, juce::Rectangle<float> (list.getX() + 22.0f, top, textWidth, 14.0f), juce::Justification::centredLeft, false);
 
-        const auto gc = state.gradeColour (flagged.grade);
-        g.setColour (gc);
-        g.fillRect (juce::Rectangle<float> (list.getX() + 7.0f, top + 4.0f, 9.0f, 9.0f));
+            g.setColour (gc);
+            g.setFont (percentFont);
+            g.drawText (row.percent, juce::Rectangle<float> (list.getX(), top, std::max (list.getWidth() - 4.0f, 0.0f), 14.0f), juce::Justification::centredRight, false);
 
-        if (flagged.grade >= 3)
-        {
-            g.setColour (palette::soot);
-            g.drawLine (list.getX() + 7.0f, top + 13.0f, list.getX() + 16.0f, top + 4.0f, 1.4f);
-        }
-
-        const float textWidth = std::max (list.getWidth() - 22.0f, 0.0f);
-        g.setColour (palette::lcdInk);
-        g.setFont (rangeFont);
-        g.drawText (formatRange (flagged.lowHz, flagged.highHz), juce::Rectangle<float> (list.getX() + 22.0f, top, textWidth, 14.0f), juce::Justification::centredLeft, false);
-
-        g.setColour (gc);
-        g.setFont (percentFont);
-        const int percent = juce::roundToInt (juce::jlimit (0.0f, 1.0f, flagged.coveredFraction) * 100.0f);
-        g.drawText (juce::String (percent) + "%", juce::Rectangle<float> (list.getX(), top, std::max (list.getWidth() - 4.0f, 0.0f), 14.0f), juce::Justification::centredRight, false);
-
-        g.setColour (palette::sage);
-        g.setFont (captionFont);
-        g.drawText (flagCaption (state.tracks, flagged), juce::Rectangle<float> (list.getX() + 22.0f, top + 13.0f, textWidth, 13.0f), juce::Justification::centredLeft, true);
-    }
-
-    if (state.snapshot->flaggedCount == 0)
-    {
-        g.setColour (palette::sage);
-        g.setFont (makePanelFont ("Medium", 10.5f));
-        g.drawFittedText (state.flaggedEmptyText(), rounded ({ list.getX(), list.getY() + 18.0f, list.getWidth(), 40.0f }), juce::Justification::topLeft, 3, 0.0f);
+            g.setColour (palette::sage);
+            g.setFont (captionFont);
+            g.drawText (row.caption, juce::Rectangle<float> (list.getX() + 22.0f, top + 13.0f, textWidth, 13.0f), juce::Justification::centredLeft, true);
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/PanelLookAndFeel.h"
+#include "ui/screen/ChromeAreas.h"
 #include "ui/screen/ColumnStroker.h"
 #include "ui/screen/ScreenHits.h"
 #include "ui/screen/ScreenState.h"
@@ -53,6 +54,8 @@ public:
     {
         juce::Image image;
         juce::AffineTransform pointsToPixels;
+        /** The parts outside the graph as earlier frames drew them; null: every part is drawn. */
+        ChromeAreas* chrome = nullptr;
     };
 
     /** Everything under the glass. `stillDrawn`: what paintStill draws is there already. */
@@ -77,11 +80,12 @@ public:
 private:
     void clipToOutline (juce::Graphics&, const ScreenState&);
     static juce::Rectangle<int> graphClip (const ScreenState&) noexcept;
-    void drawBackground (juce::Graphics&, const ScreenState&, bool stillDrawn);
+    void drawBackground (juce::Graphics&, const ScreenState&, bool stillDrawn, ChromeAreas*);
     void drawGraph (juce::Graphics&, const ScreenState&, const FramePixels*);
     void drawGrid (juce::Graphics&, const ScreenState&);
     /** Draws the settings readout right of the status line; returns where its text begins. */
-    float drawSettingsReadout (juce::Graphics&, const ScreenState&);
+    float drawSettingsReadout (juce::Graphics&, const ScreenState&, const juce::String& text);
+    static juce::String settingsReadoutText (const ScreenState&);
     void drawTrace (juce::Graphics&, const ScreenState&, const float* levels, juce::Colour colour, float thickness, bool filled, const FramePixels*);
     void drawClashFill (juce::Graphics&, const ScreenState&, const float* levelsA, const float* levelsB, const float* coverageOne, const float* coverageOther,
                         const FramePixels*);
@@ -91,7 +95,7 @@ private:
     void drawBadge (juce::Graphics&, const ScreenState&);
     void drawHoverReadout (juce::Graphics&, const ScreenState&);
     void drawMessageBox (juce::Graphics&, const ScreenState&, const juce::String& title, const juce::String& text);
-    void drawRightColumn (juce::Graphics&, const ScreenState&, ScreenHits&);
+    void drawRightColumn (juce::Graphics&, const ScreenState&, ScreenHits&, ChromeAreas*);
     /** A grade's faint fill with its hatching over it, along one diagonal of device pixels. */
     const std::vector<juce::PixelARGB>& hatchDiagonal (int grade, float scale, const ScreenState&);
     const juce::Image& hatchLayer (int grade, float scale, const ScreenState&);

@@ -224,7 +224,7 @@ void ScreenRenderer::run()
 
 size_t ScreenRenderer::bytesOfImages() const
 {
-    return bytesOf (canvas) + bytesOf (still) + bytesOf (glass) + painter.bytesOfImages() + (ready != nullptr ? ready->bytesOfImages() : 0);
+    return bytesOf (canvas) + bytesOf (still) + bytesOf (glass) + painter.bytesOfImages() + chrome.bytesOfImages() + (ready != nullptr ? ready->bytesOfImages() : 0);
 }
 
 const juce::Image& ScreenRenderer::glassLayer (const ScreenState& state, const FrameGeometry& geometry)
@@ -297,7 +297,7 @@ void ScreenRenderer::draw (const ScreenState& state, const FrameGeometry& geomet
     }
 
     {
-        const ScreenPainter::FramePixels pixels { canvas, geometry.pointsToPixels() };
+        const ScreenPainter::FramePixels pixels { canvas, geometry.pointsToPixels(), &chrome };
         juce::Graphics g (canvas);
         g.addTransform (geometry.pointsToPixels());
         painter.paintUnderGlass (g, frame.state, frame.hits, true, &pixels);

@@ -49,6 +49,9 @@ public:
 
     int64_t framesDrawn() const noexcept { return drawn.load(); }
 
+    /** How many times a part outside the graph has been drawn anew, not taken from the last frame's. [any thread] */
+    int64_t chromeDrawn (ChromeAreas::Area area) const noexcept { return chrome.drawnCount (area); }
+
     /** The pixels the thread holds: its canvas and layers, and the frame ready or being drawn. [message thread, while idle] */
     size_t bytesOfImages() const;
 
@@ -67,6 +70,7 @@ private:
 
     std::function<void()> frameReady;
     ScreenPainter painter { ScreenPainter::Images::software };
+    ChromeAreas chrome;
 
     std::mutex lock;
     std::unique_ptr<ScreenState> waiting, working;
