@@ -1,4 +1,6 @@
+#include "engine/CpuFeatures.h"
 #include "ui/screen/PixelBlend.h"
+#include "ui/screen/PixelCopy.h"
 #include "ui/screen/SpanCompositor.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,32 @@ TEST (PixelBlend, LanesBlendToTheBitsOfThePlainPath)
                 EXPECT_EQ (plain[static_cast<size_t> (offset + 2 * i)].getNativeARGB(), expected.getNativeARGB()) << "as PixelARGB::blend";
             }
         }
+}
+
+// Every path of the copy to RGB gives the bytes one PixelRGB::set at a time gives, whatever the length.
+TEST (PixelCopy, EveryPathCopiesToTheBytesOfThePlainPath)
+{
+    juce::Random random (5);
+
+    for (const bool plainOnly : { false, true })
+    {
+        tsl::usePlainPathsOnly (plainOnly);
+
+        for (int count = 0; count < 70; ++count)
+        {
+            std::vector<juce::PixelARGB> source (static_cast<size_t> (count));
+
+            for (auto& pixel : source)
+                pixel = randomPixel (random);
+
+            std::vector<juce::uint8> fast (static_cast<size_t> (3 * count + 8), 0x5a), plain (fast.size(), 0x5a);
+            tsl::ui::pixelCopy::toRgb (fast.data(), source.data(), count);
+            tsl::ui::pixelCopy::toRgbPlain (plain.data(), source.data(), count);
+            EXPECT_EQ (fast, plain) << count << " pixels" << (plainOnly ? ", plain paths asked for" : "") << ": nothing past them is touched either";
+        }
+    }
+
+    tsl::usePlainPathsOnly (false);
 }
 
 // A region filled in opaque white over clear pixels: each pixel's alpha is the share of it the

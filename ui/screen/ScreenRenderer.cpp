@@ -1,6 +1,7 @@
 #include "ui/screen/ScreenRenderer.h"
 
 #include "ui/screen/PixelBlend.h"
+#include "ui/screen/PixelCopy.h"
 
 #include <cstring>
 
@@ -26,36 +27,15 @@ void copyOpaque (juce::Image source, juce::Image& destination, juce::Rectangle<i
     const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (destination, area.getX() - origin.x, area.getY() - origin.y, area.getWidth(), area.getHeight(), juce::Image::BitmapData::writeOnly);
 
-    // Where an RGB pixel is the first three bytes of an ARGB one, eight pixels go as three 64-bit words.
-   #if ! (JUCE_MAC || JUCE_ANDROID || JUCE_BIG_ENDIAN)
-    const bool wordWise = to.pixelStride == 3;
-   #else
-    const bool wordWise = false;
-   #endif
-
     for (int y = 0; y < area.getHeight(); ++y)
     {
         const auto* in = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
-        auto* out = to.getLinePointer (y);
-        int x = 0;
 
-        if (wordWise)
-        {
-            for (; x + 8 <= area.getWidth(); x += 8)
-            {
-                juce::uint64 p[8];
-
-                for (int i = 0; i < 8; ++i)
-                    p[i] = in[x + i].getNativeARGB() & 0x00ffffffu;
-
-                const juce::uint64 words[] { p[0] | (p[1] << 24) | (p[2] << 48), (p[2] >> 16) | (p[3] << 8) | (p[4] << 32) | (p[5] << 56),
-                                             (p[5] >> 8) | (p[6] << 16) | (p[7] << 40) };
-                std::memcpy (out + x * 3, words, sizeof (words));
-            }
-        }
-
-        for (; x < area.getWidth(); ++x)
-            reinterpret_cast<juce::PixelRGB*> (out + x * to.pixelStride)->set (in[x]);
+        if (to.pixelStride == 3)
+            pixelCopy::toRgb (to.getLinePointer (y), in, area.getWidth());
+        else
+            for (int x = 0; x < area.getWidth(); ++x)
+                reinterpret_cast<juce::PixelRGB*> (to.getLinePointer (y) + x * to.pixelStride)->set (in[x]);
     }
 }
 

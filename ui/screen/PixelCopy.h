@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace tsl::ui::pixelCopy
+{
+
+/** Writes the colour channels of count ARGB pixels as count packed RGB pixels (3 bytes each, in
+    juce::PixelRGB's order), as PixelRGB::set takes them: sixteen at a time where the processor
+    has the byte shuffles of AVX2's generation, eight as three 64-bit words elsewhere on a
+    little-endian processor. */
+void toRgb (juce::uint8* destination, const juce::PixelARGB* source, int count) noexcept;
+
+/** One pixel at a time, which the faster paths must match to the bit. */
+void toRgbPlain (juce::uint8* destination, const juce::PixelARGB* source, int count) noexcept;
+
+} // namespace tsl::ui::pixelCopy
