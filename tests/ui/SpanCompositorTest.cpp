@@ -27,14 +27,17 @@ bool sameBits (const std::vector<juce::PixelARGB>& a, const std::vector<juce::Pi
 }
 } // namespace
 
-// The lanes give every pixel the bits the plain path gives it, whatever the length and alignment of the row.
+// The lanes (eight and four wide) give every pixel the bits the plain path gives it, whatever the
+// length and alignment of the row.
 TEST (PixelBlend, LanesBlendToTheBitsOfThePlainPath)
 {
     juce::Random random (11);
 
+    for (const bool fourWideOnly : { false, true })
     for (int count = 0; count < 41; ++count)
         for (int offset = 0; offset < 4; ++offset)
         {
+            tsl::usePlainPathsOnly (fourWideOnly);
             std::vector<juce::PixelARGB> source (static_cast<size_t> (count + offset)), under (source.size());
 
             for (size_t i = 0; i < source.size(); ++i)
@@ -85,6 +88,8 @@ TEST (PixelBlend, LanesBlendToTheBitsOfThePlainPath)
                 EXPECT_EQ (plain[static_cast<size_t> (offset + 2 * i)].getNativeARGB(), expected.getNativeARGB()) << "as PixelARGB::blend";
             }
         }
+
+    tsl::usePlainPathsOnly (false);
 }
 
 // Every path of the copy to RGB gives the bytes one PixelRGB::set at a time gives, whatever the length.

@@ -1,6 +1,12 @@
 #include "ui/screen/PixelBlend.h"
 
+#include "engine/CpuFeatures.h"
+
 #include <cstring>
+
+#if TSL_AVX2_PATH
+ #include <immintrin.h>
+#endif
 
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
@@ -62,11 +68,68 @@ inline __m128i blendFour (__m128i destination, __m128i source) noexcept
     const auto high = blendHalf (_mm_unpackhi_epi8 (destination, zero), sourceHigh, inverseAlphaOf (sourceHigh));
     return _mm_packus_epi16 (low, high);
 }
+
+ #if TSL_AVX2_PATH
+// The same sums eight pixels at a time, each 128-bit half of the registers four pixels as above.
+TSL_TARGET_AVX2 TSL_INLINE __m256i inverseAlphaOfEight (__m256i sourceHalf) noexcept
+{
+    const auto alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (sourceHalf, _MM_SHUFFLE (3, 3, 3, 3)), _MM_SHUFFLE (3, 3, 3, 3));
+    return _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha);
+}
+
+TSL_TARGET_AVX2 TSL_INLINE __m256i blendHalfOfEight (__m256i destination, __m256i source, __m256i inverseAlpha) noexcept
+{
+    return _mm256_add_epi16 (source, _mm256_srli_epi16 (_mm256_mullo_epi16 (destination, inverseAlpha), 8));
+}
+
+TSL_TARGET_AVX2 TSL_INLINE __m256i blendEight (__m256i destination, __m256i source, __m256i zero) noexcept
+{
+    const auto sourceLow = _mm256_unpacklo_epi8 (source, zero), sourceHigh = _mm256_unpackhi_epi8 (source, zero);
+    const auto low = blendHalfOfEight (_mm256_unpacklo_epi8 (destination, zero), sourceLow, inverseAlphaOfEight (sourceLow));
+    const auto high = blendHalfOfEight (_mm256_unpackhi_epi8 (destination, zero), sourceHigh, inverseAlphaOfEight (sourceHigh));
+    return _mm256_packus_epi16 (low, high);
+}
+
+/** How many pixels of the row were blended eight at a time. */
+TSL_TARGET_AVX2 int blendRowWide (juce::uint8* destination, const juce::uint8* source, int count) noexcept
+{
+    const auto zero = _mm256_setzero_si256();
+    int i = 0;
+
+    for (; i + 8 <= count; i += 8)
+    {
+        auto* out = reinterpret_cast<__m256i*> (destination + 4 * i);
+        _mm256_storeu_si256 (out, blendEight (_mm256_loadu_si256 (out), _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + 4 * i)), zero));
+    }
+
+    return i;
+}
+
+TSL_TARGET_AVX2 int blendRowSolidWide (juce::uint8* destination, juce::uint32 source, int count) noexcept
+{
+    const auto zero = _mm256_setzero_si256();
+    const auto eight = _mm256_set1_epi32 (static_cast<int> (source));
+    int i = 0;
+
+    for (; i + 8 <= count; i += 8)
+    {
+        auto* out = reinterpret_cast<__m256i*> (destination + 4 * i);
+        _mm256_storeu_si256 (out, blendEight (_mm256_loadu_si256 (out), eight, zero));
+    }
+
+    return i;
+}
+ #endif
 } // namespace
 
 void blendRow (juce::PixelARGB* destination, const juce::PixelARGB* source, int count) noexcept
 {
     int i = 0;
+
+   #if TSL_AVX2_PATH
+    if (cpuHasAvx2())
+        i = blendRowWide (reinterpret_cast<juce::uint8*> (destination), reinterpret_cast<const juce::uint8*> (source), count);
+   #endif
 
     for (; i + 4 <= count; i += 4)
     {
@@ -84,6 +147,11 @@ void blendRowSolid (juce::PixelARGB* destination, juce::PixelARGB source, int co
     const auto sourceHalf = _mm_unpacklo_epi8 (four, zero);
     const auto inverseAlpha = inverseAlphaOf (sourceHalf);
     int i = 0;
+
+   #if TSL_AVX2_PATH
+    if (cpuHasAvx2())
+        i = blendRowSolidWide (reinterpret_cast<juce::uint8*> (destination), source.getNativeARGB(), count);
+   #endif
 
     for (; i + 4 <= count; i += 4)
     {
