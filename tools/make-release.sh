@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Makes a release of the commit checked out, from a clean copy of it: the
-# Windows installer and a zip of the Windows VST3 bundle, the Debian package
-# of the Linux builds, and SHA256SUMS, all written into OUTDIR. Every file
-# time is the commit's (SOURCE_DATE_EPOCH, which the compilers also take for
-# __DATE__ and __TIME__) and build paths are mapped out of the binaries, so two
-# runs on one commit give the same bytes.
+# Windows installer and a zip of the Windows VST3 bundle (both with the
+# licences), the Windows DLL's debugging symbols, the Debian package of the
+# Linux builds, the commit's source with a list of the third-party sources'
+# versions, and SHA256SUMS, all written into OUTDIR. Every file time is the
+# commit's (SOURCE_DATE_EPOCH, which the compilers also take for __DATE__ and
+# __TIME__) and every build path, the third-party libraries' included, is
+# mapped out of the binaries, so two runs on one commit give the same bytes,
+# from any clone and any temporary folder. Nothing is left behind outside
+# OUTDIR and the clone's own build-win/ (the Windows libraries, built once).
 # Usage: make-release.sh OUTDIR
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,12 +28,13 @@ exec 9> "$work.lock"
 flock -n 9 || { echo "make-release.sh: another release is being made in $work" >&2; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "$work.lock"' EXIT
 
 echo "== a clean copy of $(git -C "$repo" rev-parse --short HEAD)"
 mkdir "$work/src"
 git -C "$repo" archive HEAD | tar -x -C "$work/src"
-prefixMap="-ffile-prefix-map=$work=."
+deps="$repo/build-win/deps"
+prefixMap="-ffile-prefix-map=$work=. -ffile-prefix-map=$deps=windows-deps"
 
 echo "== Linux Release build"
 cmake -S "$work/src" -B "$work/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSALOOM_BUILD_BENCHMARKS=OFF -DTESSALOOM_BUILD_TESTS=OFF \
@@ -38,10 +43,10 @@ cmake --build "$work/linux" --target Tessaloom_VST3 Tessaloom_LV2 tessaloom_cli
 
 echo "== Windows x64 Release build"
 # The cross build's third-party libraries are the working tree's, built once from Debian's sources.
-bash "$work/src/tools/install-windows-deps.sh" "$repo/build-win/deps"
+bash "$work/src/tools/install-windows-deps.sh" "$deps"
 cmake -S "$work/src" -B "$work/windows" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$work/src/cmake/toolchains/MinGW-w64-x86_64.cmake" \
-    -DTESSALOOM_WINDOWS_DEPS="$repo/build-win/deps" \
+    -DTESSALOOM_WINDOWS_DEPS="$deps" \
     -DJUCE_DIR="$(dirname "$(ls /usr/lib/*/cmake/JUCE-*/JUCEConfig.cmake | head -n 1)")" \
     -DCMAKE_BUILD_TYPE=Release -DTESSALOOM_BUILD_BENCHMARKS=OFF \
     -DCMAKE_C_FLAGS="$prefixMap" -DCMAKE_CXX_FLAGS="$prefixMap" > /dev/null
@@ -52,5 +57,13 @@ mkdir -p "$out"
 bash "$work/src/tools/release/package-deb.sh" "$work/linux" "$out"
 bash "$work/src/tools/release/package-windows.sh" "$work/windows" "$out"
 source "$work/linux/identity.env"
-(cd "$out" && sha256sum "tessaloom_${version}_"*.deb "$product-$version-win64-setup.exe" "$product-$version-win64-vst3.zip" > SHA256SUMS)
+
+echo "== the source"
+git -C "$repo" archive --format=tar --prefix="tessaloom-$version/" HEAD | gzip -9n > "$out/tessaloom-$version-source.tar.gz"
+bash "$work/src/tools/release/collect-licences.sh" "$deps" "$work/licences"
+cp "$work/licences/THIRD-PARTY.txt" "$out/tessaloom-$version-third-party.txt"
+touch -d "@$SOURCE_DATE_EPOCH" "$out/tessaloom-$version-third-party.txt"
+
+(cd "$out" && sha256sum "tessaloom_${version}_"*.deb "$product-$version-win64-setup.exe" "$product-$version-win64-vst3.zip" \
+    "$product-$version-win64.debug" "tessaloom-$version-source.tar.gz" "tessaloom-$version-third-party.txt" > SHA256SUMS)
 cat "$out/SHA256SUMS"

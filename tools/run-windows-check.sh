@@ -4,7 +4,8 @@
 # and runs under Wine (inside a virtual X display: JUCE's message window needs
 # one) the host tests, the editors in a host window at 100 % and at 150 %, and
 # a comparison of the faces drawn offscreen under Windows with the Linux ones;
-# then its installer, installed, loaded and uninstalled.
+# then its installer, installed, loaded and uninstalled, and its zip, which must
+# hold the licences beside the bundle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -70,6 +71,12 @@ done
 
 # The installer of this build, run as a user would run it silently, in a prefix of its own.
 echo "-- the installer: installs, the host test program loads what it installed, uninstalls leaving nothing"
-installer="$(bash tools/release/package-windows.sh "$root/x64" "$root/packages" | head -n 1)"
+packages="$(bash tools/release/package-windows.sh "$root/x64" "$root/packages")"
+installer="$(sed -n 1p <<< "$packages")"
+zip="$(sed -n 2p <<< "$packages")"
+for file in Tessaloom.vst3/Contents/x86_64-win/Tessaloom.vst3 Licences/COPYING.txt Licences/Fonts-OFL-1.1.txt Licences/JUCE.txt \
+            Licences/THIRD-PARTY.txt Licences/fftw/COPYING.txt Licences/libjpeg-turbo/LICENSE.md.txt Licences/libpng/LICENSE.txt Licences/zlib/copyright.txt; do
+    unzip -l "$zip" | grep -q " $file$" || { echo "the zip does not hold $file"; exit 1; }
+done
 rm -rf "$root/wine-installer"
 bash tools/release/check-windows-installer.sh "$installer" "$host" "$root/wine-installer"

@@ -140,6 +140,39 @@ TEST (PanelArtwork, GeneratorRedrawsTheCommittedImagesByteForByte)
     }
 }
 
+// The installer's icon and side picture, drawn with the contact sheet, are the committed ones too.
+TEST (PanelArtwork, GeneratorRedrawsTheInstallersIconAndPictureByteForByte)
+{
+    const ScratchFolder folder { "tessaloom-artwork-icon-test" };
+    const auto drawn = folder.getFile().getChildFile ("tessaloom.ico");
+    const juce::File release (juce::File (TESSALOOM_RESOURCES_DIR).getSiblingFile ("tools").getChildFile ("release"));
+    juce::ChildProcess generator;
+    ASSERT_TRUE (generator.start (juce::StringArray { TESSALOOM_ARTWORK_PATH, folder.getFile().getFullPathName(),
+                                                      folder.getFile().getChildFile ("sheet.png").getFullPathName(),
+                                                      juce::File (TESSALOOM_RESOURCES_DIR).getChildFile ("fonts/LiberationSans-Regular.ttf").getFullPathName(),
+                                                      drawn.getFullPathName() }));
+    const auto output = generator.readAllProcessOutput();
+    ASSERT_EQ (generator.getExitCode(), 0u) << output;
+
+    for (const auto* name : { "tessaloom.ico", "installer-side.bmp" })
+    {
+        juce::MemoryBlock made, held;
+        ASSERT_TRUE (folder.getFile().getChildFile (name).loadFileAsData (made)) << name;
+        ASSERT_TRUE (release.getChildFile (name).loadFileAsData (held)) << name;
+        EXPECT_TRUE (made == held) << name << " differs from the committed one: run tools/artwork/generate.sh";
+    }
+
+    // A Windows icon of four sizes, the largest 256 pixels, 32 bits each.
+    juce::MemoryBlock icon;
+    ASSERT_TRUE (drawn.loadFileAsData (icon));
+    const auto* bytes = static_cast<const juce::uint8*> (icon.getData());
+    ASSERT_GT (icon.getSize(), 22u);
+    EXPECT_EQ (bytes[2], 1) << "an icon, not a cursor";
+    EXPECT_EQ (bytes[4], 4) << "four images";
+    EXPECT_EQ (bytes[6], 0) << "256 pixels wide";
+    EXPECT_EQ (bytes[12], 32) << "32 bits a pixel";
+}
+
 TEST (PanelArtwork, AllFortyTogetherStayLean)
 {
     const juce::File committed (TESSALOOM_RESOURCES_DIR);

@@ -36,6 +36,18 @@ juce::Image paintLamp (bool on);
 /** position 0: bat up, 1: centre, 2: down. */
 juce::Image paintToggle (int position);
 
+/** The product's icon at size × size pixels (installer, uninstaller, list of programs). */
+juce::Image paintProductIcon (int size);
+
+/** The picture down the side of the installer's first and last pages, 164 × 314. */
+juce::Image paintInstallerSide (const juce::Font& font);
+
+/** A Windows bitmap file of the image (24 bits a pixel). */
+juce::MemoryBlock bitmapFileOf (const juce::Image& image);
+
+/** A Windows icon file holding the images, each at its own size. */
+juce::MemoryBlock iconFileOf (const std::vector<juce::Image>& images);
+
 /** Every image under its short name, in the order of the image table. */
 std::vector<NamedImage> renderAllArtwork();
 

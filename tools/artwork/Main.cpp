@@ -10,16 +10,17 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: tessaloom_artwork RESOURCES_DIR [CONTACT_SHEET.png FONT.ttf]\n";
+    std::cerr << "usage: tessaloom_artwork RESOURCES_DIR [CONTACT_SHEET.png FONT.ttf [ICON.ico]]\n";
     return 2;
 }
 } // namespace
 
 /** Draws the panel's forty images into RESOURCES_DIR as SHORTNAME.png and,
-    when asked, a contact sheet of all of them labelled in the given font. */
+    when asked, a contact sheet of all of them labelled in the given font and
+    the product's icon for the Windows installer. */
 int main (int argc, char** argv)
 {
-    if (argc != 2 && argc != 4)
+    if (argc != 2 && argc != 4 && argc != 5)
         return usage();
 
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -40,7 +41,7 @@ int main (int argc, char** argv)
             return 1;
         }
 
-    if (argc == 4)
+    if (argc >= 4)
     {
         juce::MemoryBlock fontData;
 
@@ -50,13 +51,32 @@ int main (int argc, char** argv)
             return 2;
         }
 
-        const auto typeface = juce::Typeface::createSystemTypefaceFor (fontData.getData(), fontData.getSize());
-        const auto sheet = art::paintContactSheet (images, juce::Font (typeface).withHeight (14.0f));
+        const juce::Font font (juce::Typeface::createSystemTypefaceFor (fontData.getData(), fontData.getSize()));
+        const auto sheet = art::paintContactSheet (images, font.withHeight (14.0f));
 
         if (! tsl::png::write (sheet, juce::File::getCurrentWorkingDirectory().getChildFile (argv[2])))
         {
             std::cerr << "tessaloom_artwork: cannot write " << argv[2] << '\n';
             return 1;
+        }
+
+        if (argc == 5)
+        {
+            std::vector<juce::Image> sizes;
+
+            for (const int size : { 256, 48, 32, 16 })
+                sizes.push_back (art::paintProductIcon (size));
+
+            const auto iconFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[4]);
+            const auto icon = art::iconFileOf (sizes);
+            const auto side = art::bitmapFileOf (art::paintInstallerSide (font));
+            const auto sideFile = iconFile.getSiblingFile ("installer-side.bmp");
+
+            if (! iconFile.replaceWithData (icon.getData(), icon.getSize()) || ! sideFile.replaceWithData (side.getData(), side.getSize()))
+            {
+                std::cerr << "tessaloom_artwork: cannot write " << argv[4] << " and the installer's side picture beside it\n";
+                return 1;
+            }
         }
     }
 

@@ -430,7 +430,13 @@ Stems and report:
                           up, each in the grade of its worst clash, and a
                           lane for each flagged clash lit where it is flagged
 Analysis settings (the panel's names and values):
-)" + settingsHelp() + R"(  --help, --version
+)" + settingsHelp() + R"(  Units and spaces may be left out ("2.9", "flattop").
+Other:
+  --                      ends the options: every argument after it is a stem
+  --help, -h              print this help and exit
+  --version               print the version and exit
+--json - (or /dev/stdout) writes the JSON to standard output; the text report
+then goes to standard error.
 
 Exit codes: 0 done, 2 bad input (nothing written), 3 --fail-on matched,
 1 an unexpected failure.

@@ -23,15 +23,38 @@ for file in usr/bin/tessaloom usr/lib/vst3/Tessaloom.vst3/Contents/x86_64-linux/
     test -f "$root/$file" || { echo "the package did not install /$file"; exit 1; }
 done
 
+echo "-- it depends on the X libraries the editor loads, and recommends those it uses when there"
+control="$(dpkg-deb --field "$package" Depends Recommends)"
+for library in libx11-6 libxext6; do
+    grep -q "^Depends:.*\b$library\b" <<< "$control" || { echo "Depends does not name $library: $control"; exit 1; }
+done
+grep -q "^Recommends: libxcursor1, libxinerama1, libxrandr2, libxss1$" <<< "$control" || { echo "Recommends: $control"; exit 1; }
+
+echo "-- every stanza of its copyright file names files that exist in the source"
+copyright="$root/usr/share/doc/tessaloom/copyright"
+repo="$(cd "$(dirname "$0")/../.." && pwd)"
+while read -r pattern; do
+    compgen -G "$repo/$pattern" > /dev/null || { echo "the copyright file names $pattern, which the source does not hold"; exit 1; }
+done < <(sed -n 's/^Files: //p' "$copyright" | tr ' ' '\n' | grep -v '^$')
+
 echo "-- the command runs its demo"
 "$root/usr/bin/tessaloom" --demo > "$root/demo.txt"
 grep -q "^Tessaloom analysis of 4 stems, 30.0 s at 48000 Hz" "$root/demo.txt" || { cat "$root/demo.txt"; exit 1; }
 
 echo "-- the manual page renders"
-MANWIDTH=80 man -l "$root/usr/share/man/man1/tessaloom.1.gz" > "$root/man.txt" 2> /dev/null
-for heading in NAME SYNOPSIS DESCRIPTION "EXIT STATUS"; do
+MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/tessaloom.1.gz" > "$root/man.txt" 2> "$root/man-warnings.txt"
+if [ -s "$root/man-warnings.txt" ]; then
+    echo "the manual page has warnings:"
+    cat "$root/man-warnings.txt"
+    exit 1
+fi
+for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" AUTHOR "REPORTING BUGS" COPYRIGHT; do
     grep -q "^$heading" "$root/man.txt" || { echo "the manual page has no $heading"; exit 1; }
 done
+# Every option the command's help prints has an entry of its own.
+while read -r option; do
+    grep -qE "^ +${option}( |,|$)" "$root/man.txt" || { echo "the manual page does not describe $option"; exit 1; }
+done < <("$root/usr/bin/tessaloom" --help | grep -oE '^  --?[a-z-]*' | tr -d ' ' | sort -u)
 
 echo "-- lv2ls lists the installed plug-in"
 # LV2's own vocabulary from the copy JUCE carries, as the build's bundle check reads it.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the Windows installer silently in a Wine prefix of its own, checks that
-# the bundle landed in the common VST3 folder and the uninstaller in the list
-# of programs, loads the installed bundle with the VST3 host test program (one
-# instance passing audio through bit for bit), runs the uninstaller silently
-# and checks that the prefix's program folders and the list of programs are
-# as they were before.
+# the bundle landed in the common VST3 folder, stripped, the licences beside
+# the uninstaller and the uninstaller in the list of programs with its icon,
+# loads the installed bundle with the VST3 host test program (one instance
+# passing audio through bit for bit), runs the uninstaller silently and checks
+# that the prefix's program folders and the list of programs are as they were
+# before.
 # Usage: check-windows-installer.sh INSTALLER HOST_TEST_PROGRAM PREFIX
 set -euo pipefail
 installer="$(realpath "${1:?usage: check-windows-installer.sh INSTALLER HOST_TEST_PROGRAM PREFIX}")"
@@ -28,6 +29,19 @@ uninstaller="$drive/Program Files/Brightmoss/Tessaloom/Uninstall.exe"
 test -f "$bundle/Contents/x86_64-win/Tessaloom.vst3" || { echo "the bundle is not in the common VST3 folder"; exit 1; }
 test -f "$uninstaller" || { echo "no uninstaller"; exit 1; }
 wine reg query "$key" /v DisplayVersion 2> /dev/null | tr -d '\r' | grep -q "REG_SZ" || { echo "no entry in the list of programs"; exit 1; }
+wine reg query "$key" /v DisplayIcon 2> /dev/null | tr -d '\r' | grep -q 'Uninstall.exe",0' || { echo "the entry in the list of programs has no icon"; exit 1; }
+
+echo "-- the licences are installed beside the uninstaller, and the DLL carries no debugging sections"
+licences="$drive/Program Files/Brightmoss/Tessaloom/Licences"
+for file in COPYING.txt Fonts-OFL-1.1.txt JUCE.txt THIRD-PARTY.txt fftw/COPYING.txt libjpeg-turbo/LICENSE.md.txt libpng/LICENSE.txt zlib/copyright.txt; do
+    test -s "$licences/$file" || { echo "the installer did not install Licences/$file"; exit 1; }
+done
+grep -q "GNU GENERAL PUBLIC LICENSE" "$licences/COPYING.txt" && grep -q "Reserved Font Name Liberation" "$licences/Fonts-OFL-1.1.txt" \
+    || { echo "the licence texts are not whole"; exit 1; }
+if x86_64-w64-mingw32-objdump -h "$bundle/Contents/x86_64-win/Tessaloom.vst3" | grep -q '\.debug_'; then
+    echo "the installed DLL carries debugging sections"
+    exit 1
+fi
 
 echo "-- the host test program loads the installed bundle and it passes audio through"
 TESSALOOM_VST3_BUNDLE='C:\Program Files\Common Files\VST3\Tessaloom.vst3' xvfb-run -a wine "$host" --gtest_brief=1 \

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package of a Linux Release build: the VST3 and LV2 bundles,
 # the tessaloom command and its manual page, with dependencies computed from
-# the binaries. File times are SOURCE_DATE_EPOCH (default: the last commit's),
+# the binaries and those the editor loads at run time. File times are SOURCE_DATE_EPOCH (default: the last commit's),
 # so the same build gives the same package.
 # Usage: package-deb.sh BUILD OUTDIR   (prints the package's path)
 set -euo pipefail
@@ -29,10 +29,9 @@ chmod 0755 "$root/usr/bin/tessaloom"
 binaries=("$root/usr/bin/tessaloom" $(find "$root/usr/lib" -type f -name '*.so'))
 strip --strip-unneeded --remove-section=.comment --remove-section=.note "${binaries[@]}"
 
-# The manual page from the command's own help, with the sections the help leaves out.
-help2man --no-info --no-discard-stderr --section=1 --include="$here/tessaloom.h2m" \
-    --name="how the stems of a mix mask each other" --version-string="$version" \
-    "$root/usr/bin/tessaloom" | gzip -9n > "$root/usr/share/man/man1/tessaloom.1.gz"
+# The manual page, with this release's version and date.
+sed -e "s|@VERSION@|$version|" -e "s|@DATE@|$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)|" "$here/tessaloom.1" \
+    | gzip -9n > "$root/usr/share/man/man1/tessaloom.1.gz"
 
 # The licences: the project's, and the embedded fonts' licence in full.
 {
@@ -44,10 +43,12 @@ printf 'tessaloom (%s) unstable; urgency=medium\n\n  * Release %s.\n\n -- %s <re
     "$version" "$version" "$company" "$(date -u -R -d "@$SOURCE_DATE_EPOCH")" | gzip -9n > "$doc/changelog.gz"
 chmod 0644 "$doc/copyright" "$doc/changelog.gz" "$root/usr/share/man/man1/tessaloom.1.gz"
 
-# Dependencies from the libraries the binaries link.
+# Dependencies from the libraries the binaries link, and those JUCE's editor loads at run time: X11
+# and its extensions, without which no window opens, and those it uses when they are there.
 mkdir -p "$work/debian"
 printf 'Source: tessaloom\n\nPackage: tessaloom\nArchitecture: any\n' > "$work/debian/control"
-depends="$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')"
+depends="$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p'), libx11-6, libxext6"
+recommends="libxcursor1, libxinerama1, libxrandr2, libxss1"
 arch="$(dpkg --print-architecture)"
 cat > "$root/DEBIAN/control" <<CONTROL
 Package: tessaloom
@@ -56,6 +57,7 @@ Architecture: $arch
 Maintainer: $company <releases@tessaloom.invalid>
 Installed-Size: $(du -sk --apparent-size "$root/usr" | cut -f1)
 Depends: $depends
+Recommends: $recommends
 Section: sound
 Priority: optional
 Homepage: https://tessaloom.invalid/
