@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Fails when a shared library has symbols that neither it nor the libraries it
-# links define, or when it does not export the VST3 module entry point.
+# links define, or when it exports anything but the entry points given (by
+# default the VST3 module's).
+# Usage: check-plugin-binary.sh FILE [ENTRY_POINT...]
 set -euo pipefail
 binary="$1"
+shift
+entryPoints=("$@")
+[ ${#entryPoints[@]} -gt 0 ] || entryPoints=(GetPluginFactory ModuleEntry ModuleExit)
 
 [ -f "$binary" ] || { echo "no such file: $binary"; exit 1; }
 
@@ -15,10 +20,12 @@ fi
 
 # nm's whole output first: with pipefail, grep -q closing the pipe early
 # would make a found symbol look missing.
-exported=$(nm -D --defined-only "$binary")
-if ! grep -qw GetPluginFactory <<< "$exported"; then
-    echo "$binary does not export GetPluginFactory"
+exported=$(nm -D --defined-only "$binary" | awk '{ print $NF }' | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${entryPoints[@]}" | LC_ALL=C sort)
+if [ "$exported" != "$wanted" ]; then
+    echo "$binary exports other than ${entryPoints[*]}:"
+    diff <(echo "$wanted") <(echo "$exported") || true
     exit 1
 fi
 
-echo "$binary: every symbol resolves; GetPluginFactory exported"
+echo "$binary: every symbol resolves; exports ${entryPoints[*]} and nothing else"

@@ -57,6 +57,12 @@ done
 # screen is large enough for the analyzer face at that scale),
 # each in a Wine prefix of its own so that the setting cannot leak between them.
 editorHost="$(find "$root/x64/tests" -name "tessaloom_vst3_editor_host.exe" | head -n 1)"
+# The editor tests read the screens' counters where the DLL keeps them: their offsets in it, from
+# the symbol table the built DLL keeps (the packaged one is stripped).
+dll="$bundle/Contents/x86_64-win/Tessaloom.vst3"
+imageBase="$(x86_64-w64-mingw32-objdump -p "$dll" | awk '/^ImageBase/ { print $2 }')"
+offsetOf() { printf '%x' $(( 0x$(x86_64-w64-mingw32-nm "$dll" | awk -v s="$1" '$2 == "D" && $3 == s { print $1 }') - 0x$imageBase )); }
+export TESSALOOM_SCREEN_COUNTERS="$(offsetOf _ZN3tsl2ui6Screen6paintsE),$(offsetOf _ZN3tsl2ui6Screen6framesE)"
 export TESSALOOM_LINUX_RENDERS="$(windowsPath "$PWD/docs")" TESSALOOM_FACE_RENDERS="$(windowsPath "$renders")"
 for dpi in 96 144; do
     echo "-- editors in a host window at $dpi dpi"

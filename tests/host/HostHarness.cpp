@@ -7,18 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#if JUCE_WINDOWS
- #ifndef NOMINMAX
-  #define NOMINMAX
- #endif
- #ifndef WIN32_LEAN_AND_MEAN
-  #define WIN32_LEAN_AND_MEAN
- #endif
- #include <windows.h>
-#else
- #include <dlfcn.h>
-#endif
-
 namespace hosttest
 {
 
@@ -167,18 +155,6 @@ juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, con
     layout.inputBuses.add (in);
     layout.outputBuses.add (out);
     return layout;
-}
-
-void* findPluginFunction (const char* name)
-{
-   #if JUCE_WINDOWS
-    auto* module = GetModuleHandleW (juce::File (bundlePath()).getFileName().toWideCharPointer());
-    return module != nullptr ? reinterpret_cast<void*> (GetProcAddress (module, name)) : nullptr;
-   #else
-    const auto binary = juce::File (bundlePath()).getChildFile ("Contents/x86_64-linux/Tessaloom.so");
-    void* module = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
-    return module != nullptr ? dlsym (module, name) : nullptr;
-   #endif
 }
 
 bool isClean (float x)

@@ -46,9 +46,6 @@ void loadPluginTree (juce::AudioPluginInstance& instance, const juce::ValueTree&
 
 juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out);
 
-/** A function the loaded plug-in module exports by that name, or null; never loads a module. */
-void* findPluginFunction (const char* name);
-
 /** Finite and not subnormal. */
 bool isClean (float x);
 

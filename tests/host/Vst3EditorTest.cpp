@@ -10,11 +10,25 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
+
+#if JUCE_WINDOWS
+    #ifndef NOMINMAX
+        #define NOMINMAX
+    #endif
+    #include <windows.h>
+#else
+    #include <climits>
+    #include <cstdlib>
+    #include <link.h>
+#endif
 
 using namespace hosttest;
 namespace layout = tsl::ui::layout;
@@ -216,14 +230,74 @@ struct ScreenActivity
     int64_t paints = -1, frames = -1;
 };
 
+/** Where the loaded module keeps its screens' two counters (tsl::ui::Screen::paints and ::frames),
+    from the symbol table the build's module keeps (a shipped one is stripped, and exports only its
+    entry points): on Linux as nm reads the module file, where the VST3 test host runs it; under
+    Wine from TESSALOOM_SCREEN_COUNTERS, their offsets in the DLL, which the test script reads. */
+std::pair<const int64_t*, const int64_t*> screenCounters()
+{
+    std::array<uint64_t, 2> offsets {};
+    const char* const names[] { "_ZN3tsl2ui6Screen6paintsE", "_ZN3tsl2ui6Screen6framesE" };
+
+   #if JUCE_WINDOWS
+    const auto given = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("TESSALOOM_SCREEN_COUNTERS", {}), ",", {});
+    const auto* base = reinterpret_cast<const char*> (GetModuleHandleW (L"Tessaloom.vst3"));
+
+    if (given.size() != 2 || base == nullptr)
+        return {};
+
+    for (size_t i = 0; i < 2; ++i)
+        offsets[i] = static_cast<uint64_t> (given[static_cast<int> (i)].getHexValue64());
+   #else
+    const auto module = juce::File (bundlePath()).getChildFile ("Contents/x86_64-linux/Tessaloom.so");
+    const char* base = nullptr;
+
+    struct Search
+    {
+        std::string path;
+        const char* base = nullptr;
+    } search { module.getFullPathName().toStdString() };
+
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data)
+    {
+        auto& wanted = *static_cast<Search*> (data);
+        char resolved[PATH_MAX];
+
+        if (info->dlpi_name != nullptr && realpath (info->dlpi_name, resolved) != nullptr && wanted.path == resolved)
+            wanted.base = reinterpret_cast<const char*> (info->dlpi_addr);
+
+        return 0;
+    }, &search);
+    base = search.base;
+
+    juce::ChildProcess nm;
+
+    if (base == nullptr || ! nm.start (juce::StringArray { "nm", "--defined-only", module.getFullPathName() }))
+        return {};
+
+    for (const auto& line : juce::StringArray::fromLines (nm.readAllProcessOutput()))
+        for (size_t i = 0; i < 2; ++i)
+            if (line.endsWith (juce::String (" ") + names[i]))
+                offsets[i] = static_cast<uint64_t> (line.upToFirstOccurrenceOf (" ", false, false).getHexValue64());
+   #endif
+
+    if (offsets[0] == 0 || offsets[1] == 0)
+        return {};
+
+    return { reinterpret_cast<const int64_t*> (base + offsets[0]), reinterpret_cast<const int64_t*> (base + offsets[1]) };
+}
+
 ScreenActivity screenActivity()
 {
-    using Reader = void (*) (int64_t*, int64_t*);
-    static const auto read = reinterpret_cast<Reader> (findPluginFunction ("tessaloomScreenActivity"));
+    static const auto counters = screenCounters();
     ScreenActivity activity;
 
-    if (read != nullptr)
-        read (&activity.paints, &activity.frames);
+    // Each counter is a lock-free 64-bit atomic, so an atomic load of its storage reads it whole.
+    if (counters.first != nullptr)
+    {
+        activity.paints = __atomic_load_n (counters.first, __ATOMIC_SEQ_CST);
+        activity.frames = __atomic_load_n (counters.second, __ATOMIC_SEQ_CST);
+    }
 
     return activity;
 }

@@ -413,17 +413,3 @@ void Screen::mouseExit (const juce::MouseEvent&)
 }
 
 } // namespace tsl::ui
-
-#if JUCE_LINUX || JUCE_WINDOWS
- #if JUCE_WINDOWS
-  #define TESSALOOM_EXPORT __declspec (dllexport)
- #else
-  #define TESSALOOM_EXPORT __attribute__ ((visibility ("default")))
- #endif
-// For a host test in another module: how much the screens of this plug-in have drawn.
-extern "C" TESSALOOM_EXPORT void tessaloomScreenActivity (int64_t* paintCount, int64_t* frameCount)
-{
-    *paintCount = tsl::ui::Screen::paintsSoFar();
-    *frameCount = tsl::ui::Screen::framesSoFar();
-}
-#endif

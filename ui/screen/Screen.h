@@ -88,7 +88,8 @@ public:
     int getMatrixSize() const noexcept { return shownHits().matrixSize; }
     int getTagCount() const noexcept { return shownHits().tagCount; }
 
-    /** Paints and drawn frames since the process started, across every screen. */
+    /** Paints and drawn frames since the process started, across every screen. The host tests read
+        the two counters below from a built module by their names in its symbol table. */
     static int64_t paintsSoFar() noexcept { return paints.load(); }
     static int64_t framesSoFar() noexcept { return frames.load(); }
 
