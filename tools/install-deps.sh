@@ -17,7 +17,7 @@ packages=(
     lilv-utils
     jalv jackd2
     clang libclang-rt-dev
-    nsis help2man lintian zip
+    nsis lintian zip unzip
 )
 
 missing=()

@@ -237,7 +237,6 @@ struct ScreenActivity
 std::pair<const int64_t*, const int64_t*> screenCounters()
 {
     std::array<uint64_t, 2> offsets {};
-    const char* const names[] { "_ZN3tsl2ui6Screen6paintsE", "_ZN3tsl2ui6Screen6framesE" };
 
    #if JUCE_WINDOWS
     const auto given = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("TESSALOOM_SCREEN_COUNTERS", {}), ",", {});
@@ -249,6 +248,7 @@ std::pair<const int64_t*, const int64_t*> screenCounters()
     for (size_t i = 0; i < 2; ++i)
         offsets[i] = static_cast<uint64_t> (given[static_cast<int> (i)].getHexValue64());
    #else
+    const char* const names[] { "_ZN3tsl2ui6Screen6paintsE", "_ZN3tsl2ui6Screen6framesE" };
     const auto module = juce::File (bundlePath()).getChildFile ("Contents/x86_64-linux/Tessaloom.so");
     const char* base = nullptr;
 
