@@ -39,8 +39,12 @@ sed -e "s|@VERSION@|$version|" -e "s|@DATE@|$(date -u -d "@$SOURCE_DATE_EPOCH" +
     printf '\nLicense: OFL-1.1\n'
     sed -n '/^SIL OPEN FONT LICENSE/,$p' "$repo/resources/fonts/LICENSE-Liberation.txt" | sed -e 's/^$/./' -e 's/^/ /'
 } > "$doc/copyright"
-printf 'tessaloom (%s) unstable; urgency=medium\n\n  * Release %s.\n\n -- %s <releases@tessaloom.invalid>  %s\n' \
-    "$version" "$version" "$company" "$(date -u -R -d "@$SOURCE_DATE_EPOCH")" | gzip -9n > "$doc/changelog.gz"
+# The changelog: this version's entries of CHANGELOG.md, in Debian's form.
+entries="$(awk -v heading="## $version" '$0 == heading { found = 1; next } found && /^## / { exit } found' "$repo/CHANGELOG.md" \
+           | sed -n -e 's/^- /  * /p;t' -e 's/^  \([^ ]\)/    \1/p')"
+[ -n "$entries" ] || { echo "package-deb.sh: CHANGELOG.md has no entries for $version" >&2; exit 1; }
+printf 'tessaloom (%s) unstable; urgency=medium\n\n%s\n\n -- %s <releases@tessaloom.invalid>  %s\n' \
+    "$version" "$entries" "$company" "$(date -u -R -d "@$SOURCE_DATE_EPOCH")" | gzip -9n > "$doc/changelog.gz"
 chmod 0644 "$doc/copyright" "$doc/changelog.gz" "$root/usr/share/man/man1/tessaloom.1.gz"
 
 # Dependencies from the libraries the binaries link, and those JUCE's editor loads at run time: X11
