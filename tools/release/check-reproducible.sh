@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the release of the commit checked out twice, from two clones at
+# Makes the release of the commit checked out twice (the same commit, whatever
+# is committed meanwhile), from two clones at
 # different paths, each with a temporary folder of its own, and checks that
 # both give the same SHA256SUMS, and that the system's package source lists
 # are as they were.
@@ -10,9 +11,11 @@ work="$(realpath -m "${1:-$(mktemp -d)}")"
 mkdir -p "$work"
 lists() { { find /etc/apt/sources.list /etc/apt/sources.list.d -type f 2> /dev/null || true; } | LC_ALL=C sort | xargs -r md5sum; }
 before="$(lists)"
+commit="$(git -C "$repo" rev-parse HEAD)"
 
 for run in first second-at-another-path; do
     git clone -q --no-hardlinks "$repo" "$work/$run/tessaloom"
+    git -C "$work/$run/tessaloom" checkout -q "$commit"
     mkdir -p "$work/$run/tmp"
     TMPDIR="$work/$run/tmp" bash "$work/$run/tessaloom/tools/make-release.sh" "$work/$run/out" > "$work/$run/log" 2>&1 \
         || { tail -n 30 "$work/$run/log"; exit 1; }
