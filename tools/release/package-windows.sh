@@ -22,6 +22,7 @@ symbols="$out/$product-$version-win64.debug"
 x86_64-w64-mingw32-objcopy --only-keep-debug "$dll" "$symbols"
 x86_64-w64-mingw32-strip --strip-all "$dll"
 (cd "$out" && x86_64-w64-mingw32-objcopy --add-gnu-debuglink="$(basename "$symbols")" "$dll")
+chmod 0644 "$symbols"
 touch -d "@$SOURCE_DATE_EPOCH" "$symbols"
 
 deps="$(sed -n 's/^TESSALOOM_WINDOWS_DEPS:[A-Z]*=//p' "$build/CMakeCache.txt")"
