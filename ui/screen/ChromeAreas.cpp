@@ -99,6 +99,19 @@ void ChromeAreas::keep (Area area, const juce::String& key)
     valid[i] = true;
 }
 
+std::array<juce::String, ChromeAreas::numAreas> ChromeAreas::shownKeys() const
+{
+    const auto ground = juce::String (groundWidth) + "x" + juce::String (groundHeight) + " " + juce::String (transform.mat00) + " "
+                      + juce::String (transform.mat02) + " " + juce::String (transform.mat12) + " " + juce::String (groundRange) + "|";
+    std::array<juce::String, numAreas> shown;
+
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (valid[i] && ! pixels[i].isEmpty())
+            shown[i] = ground + keys[i];
+
+    return shown;
+}
+
 size_t ChromeAreas::bytesOfImages() const noexcept
 {
     size_t bytes = 0;

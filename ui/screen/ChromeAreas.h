@@ -51,6 +51,10 @@ public:
     /** Keeps the area's pixels as the canvas now holds them, showing key. */
     void keep (Area area, const juce::String& key);
 
+    /** What each area shows in the canvas now, with the ground it lies on; empty where nothing is
+        kept. A frame whose pixels were copied showing the same in an area holds them already. */
+    std::array<juce::String, numAreas> shownKeys() const;
+
     /** How many times an area has been drawn anew rather than put back. [any thread] */
     int64_t drawnCount (Area area) const noexcept { return drawn[static_cast<size_t> (area)].load(); }
 

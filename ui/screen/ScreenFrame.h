@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/screen/ChromeAreas.h"
 #include "ui/screen/ScreenHits.h"
 #include "ui/screen/ScreenPainter.h"
 #include "ui/screen/ScreenState.h"
@@ -89,6 +90,9 @@ struct ScreenFrame
     juce::Image opaque, glass;
     std::array<FramePart, 4> rim;
     FramePart underGlass;
+    /** What the opaque pixels show in each of the parts outside the graph (ChromeAreas::shownKeys),
+        so that the next drawing into this frame copies only the parts that changed. */
+    std::array<juce::String, ChromeAreas::numAreas> chromeShown;
 
     /** The frame's own pixels in memory; the glass is the renderer's, shared. */
     size_t bytesOfImages() const noexcept

@@ -262,7 +262,10 @@ void ScreenRenderer::draw (const ScreenState& state, const FrameGeometry& geomet
         canvas = softwareImage (juce::Image::ARGB, wide, high);
 
     if (frame.opaque.getWidth() != wide || frame.opaque.getHeight() != high)
+    {
         frame.opaque = softwareImage (juce::Image::RGB, wide, high);
+        frame.chromeShown = {};
+    }
 
     frame.geometry = geometry;
     frame.state = state;
@@ -313,7 +316,18 @@ void ScreenRenderer::draw (const ScreenState& state, const FrameGeometry& geomet
         }
     }
 
-    copyOpaque (canvas, frame.opaque, inner);
+    // Parts outside the graph that show what they showed when this frame was last drawn are there already.
+    const auto shown = chrome.shownKeys();
+    juce::RectangleList<int> changed (inner);
+
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i].isNotEmpty() && shown[i] == frame.chromeShown[i])
+            changed.subtract (chrome.pixelsOf (static_cast<ChromeAreas::Area> (i)));
+
+    for (const auto& area : changed)
+        copyOpaque (canvas, frame.opaque, area);
+
+    frame.chromeShown = shown;
 }
 
 } // namespace tsl::ui
