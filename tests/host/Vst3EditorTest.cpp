@@ -234,7 +234,7 @@ struct ScreenActivity
     from the symbol table the build's module keeps (a shipped one is stripped, and exports only its
     entry points): on Linux as nm reads the module file, where the VST3 test host runs it; under
     Wine from TESSALOOM_SCREEN_COUNTERS, their offsets in the DLL, which the test script reads. */
-std::pair<const int64_t*, const int64_t*> screenCounters()
+std::pair<const std::atomic<int64_t>*, const std::atomic<int64_t>*> screenCounters()
 {
     std::array<uint64_t, 2> offsets {};
 
@@ -284,7 +284,8 @@ std::pair<const int64_t*, const int64_t*> screenCounters()
     if (offsets[0] == 0 || offsets[1] == 0)
         return {};
 
-    return { reinterpret_cast<const int64_t*> (base + offsets[0]), reinterpret_cast<const int64_t*> (base + offsets[1]) };
+    // The module's counters are std::atomic<int64_t>, of the same layout as this program's.
+    return { reinterpret_cast<const std::atomic<int64_t>*> (base + offsets[0]), reinterpret_cast<const std::atomic<int64_t>*> (base + offsets[1]) };
 }
 
 ScreenActivity screenActivity()
@@ -292,11 +293,10 @@ ScreenActivity screenActivity()
     static const auto counters = screenCounters();
     ScreenActivity activity;
 
-    // Each counter is a lock-free 64-bit atomic, so an atomic load of its storage reads it whole.
     if (counters.first != nullptr)
     {
-        activity.paints = __atomic_load_n (counters.first, __ATOMIC_SEQ_CST);
-        activity.frames = __atomic_load_n (counters.second, __ATOMIC_SEQ_CST);
+        activity.paints = counters.first->load();
+        activity.frames = counters.second->load();
     }
 
     return activity;
