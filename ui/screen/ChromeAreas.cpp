@@ -1,6 +1,6 @@
 #include "ui/screen/ChromeAreas.h"
 
-#include <cstring>
+#include "ui/screen/PixelCopy.h"
 
 namespace tsl::ui
 {
@@ -54,19 +54,6 @@ void ChromeAreas::begin (juce::Image& image, const juce::AffineTransform& points
     }
 }
 
-namespace
-{
-void copyPixels (const juce::Image& from, juce::Rectangle<int> fromArea, juce::Image& to, juce::Point<int> toOrigin)
-{
-    const juce::Image::BitmapData source (const_cast<juce::Image&> (from), fromArea.getX(), fromArea.getY(), fromArea.getWidth(), fromArea.getHeight(),
-                                          juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData destination (to, toOrigin.x, toOrigin.y, fromArea.getWidth(), fromArea.getHeight(), juce::Image::BitmapData::writeOnly);
-
-    for (int y = 0; y < fromArea.getHeight(); ++y)
-        std::memcpy (destination.getLinePointer (y), source.getLinePointer (y), static_cast<size_t> (fromArea.getWidth() * destination.pixelStride));
-}
-} // namespace
-
 bool ChromeAreas::restore (Area area, const juce::String& key)
 {
     const auto i = static_cast<size_t> (area);
@@ -80,7 +67,7 @@ bool ChromeAreas::restore (Area area, const juce::String& key)
         return false;
     }
 
-    copyPixels (kept[i], kept[i].getBounds(), canvas, pixels[i].getPosition());
+    pixelCopy::copyArea (kept[i], kept[i].getBounds(), canvas, pixels[i].getPosition());
     return true;
 }
 
@@ -94,7 +81,7 @@ void ChromeAreas::keep (Area area, const juce::String& key)
     if (kept[i].getWidth() != pixels[i].getWidth() || kept[i].getHeight() != pixels[i].getHeight())
         kept[i] = juce::Image (juce::Image::ARGB, pixels[i].getWidth(), pixels[i].getHeight(), false, juce::SoftwareImageType());
 
-    copyPixels (canvas, pixels[i], kept[i], {});
+    pixelCopy::copyArea (canvas, pixels[i], kept[i], {});
     keys[i] = key;
     valid[i] = true;
 }

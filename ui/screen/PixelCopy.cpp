@@ -11,6 +11,17 @@
 namespace tsl::ui::pixelCopy
 {
 
+void copyArea (const juce::Image& source, juce::Rectangle<int> area, juce::Image& destination, juce::Point<int> destinationOrigin)
+{
+    jassert (source.getFormat() == destination.getFormat());
+    const juce::Image::BitmapData from (const_cast<juce::Image&> (source), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                        juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (destination, destinationOrigin.x, destinationOrigin.y, area.getWidth(), area.getHeight(), juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), static_cast<size_t> (area.getWidth() * to.pixelStride));
+}
+
 void toRgbPlain (juce::uint8* destination, const juce::PixelARGB* source, int count) noexcept
 {
     for (int i = 0; i < count; ++i)

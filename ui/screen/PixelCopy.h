@@ -11,6 +11,9 @@ namespace tsl::ui::pixelCopy
     little-endian processor. */
 void toRgb (juce::uint8* destination, const juce::PixelARGB* source, int count) noexcept;
 
+/** Copies an area of an image into another of the same format, row by row, to destinationOrigin. */
+void copyArea (const juce::Image& source, juce::Rectangle<int> area, juce::Image& destination, juce::Point<int> destinationOrigin);
+
 /** One pixel at a time, which the faster paths must match to the bit. */
 void toRgbPlain (juce::uint8* destination, const juce::PixelARGB* source, int count) noexcept;
 

@@ -3,7 +3,6 @@
 #include "ui/screen/PixelBlend.h"
 #include "ui/screen/PixelCopy.h"
 
-#include <cstring>
 
 namespace tsl::ui
 {
@@ -271,13 +270,7 @@ void ScreenRenderer::draw (const ScreenState& state, const FrameGeometry& geomet
     frame.state = state;
 
     // Each frame starts on the canvas as a copy of the still layer, which replaces whatever the last one left.
-    {
-        const juce::Image::BitmapData from (stillLayer (state, geometry), juce::Image::BitmapData::readOnly);
-        juce::Image::BitmapData to (canvas, juce::Image::BitmapData::writeOnly);
-
-        for (int y = 0; y < high; ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), static_cast<size_t> (wide * to.pixelStride));
-    }
+    pixelCopy::copyArea (stillLayer (state, geometry), canvas.getBounds(), canvas, {});
 
     {
         const ScreenPainter::FramePixels pixels { canvas, geometry.pointsToPixels(), &chrome };
@@ -307,13 +300,7 @@ void ScreenRenderer::draw (const ScreenState& state, const FrameGeometry& geomet
         fitPart (frame.rim[i], juce::Image::ARGB, area);
 
         if (! area.isEmpty())
-        {
-            const juce::Image::BitmapData from (canvas, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readOnly);
-            juce::Image::BitmapData to (frame.rim[i].image, juce::Image::BitmapData::writeOnly);
-
-            for (int y = 0; y < area.getHeight(); ++y)
-                std::memcpy (to.getLinePointer (y), from.getLinePointer (y), static_cast<size_t> (area.getWidth() * to.pixelStride));
-        }
+            pixelCopy::copyArea (canvas, area, frame.rim[i].image, {});
     }
 
     // Parts outside the graph that show what they showed when this frame was last drawn are there already.
