@@ -3,7 +3,6 @@
 #include "ui/screen/PixelBlend.h"
 #include "ui/screen/PixelCopy.h"
 
-
 namespace tsl::ui
 {
 namespace
