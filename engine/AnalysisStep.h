@@ -63,6 +63,9 @@ public:
     /** Forgets the owners, as after a reconfiguration. */
     void reset() noexcept { owners.fill (0); }
 
+    /** Who the slot's track belonged to when it was last analysed; 0 before any. */
+    uint64_t ownerOf (int slot) const noexcept { return slot >= 0 && slot < AnalysisEngine::kNumSlots ? owners[static_cast<size_t> (slot)] : 0; }
+
 private:
     std::array<uint64_t, AnalysisEngine::kNumSlots> owners {};
     std::array<std::pair<int, StepSource::Track>, AnalysisEngine::kNumSlots> pending {};

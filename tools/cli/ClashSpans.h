@@ -21,8 +21,7 @@ struct ClashSpans
 
 /** For each entry of the final flagged list: the steps of the timeline whose own flagged list
     holds the same pair (the same covered track under the same masker) in an overlapping band,
-    each covering the step that ends at its moment, joined into spans; spans closer than two
-    steps merge. */
+    joined into spans as the song map joins them. */
 std::vector<ClashSpans> clashSpans (const AnalysisSnapshot& final, const Timeline& timeline, double songSeconds);
 
 } // namespace tsl::cli

@@ -69,32 +69,35 @@ juce::var timelineObject (const AnalysisReport& report)
     const auto& run = report.run;
     const auto& timeline = run.timeline;
 
-    if (timeline.times.empty())
+    if (timeline.empty())
         return {};
 
-    juce::Array<juce::var> grades, flaggedPerStep, when;
+    juce::Array<juce::var> times, grades, flaggedPerStep, when;
+    const auto& map = timeline.map;
 
-    // Each step's grades as a string of digits, one per band: four steps a second of a
-    // long song stay readable.
-    for (const auto& step : timeline.worstGrade)
+    for (const auto& step : map.steps())
     {
+        times.add (static_cast<double> (step.index + 1) * map.stepSeconds);
+
+        // Each step's grades as a string of digits, one per band: four steps a second of a
+        // long song stay readable.
         juce::String digits;
-        for (const auto grade : step)
-            digits << static_cast<int> (grade);
+        for (int band = 0; band < map.bandCount; ++band)
+            digits << static_cast<int> (step.worstGrade[static_cast<size_t> (band)]);
         grades.add (digits);
-    }
 
-    for (const auto& step : timeline.flagged)
-    {
         juce::Array<juce::var> entries;
-        for (const auto& flagged : step)
+        for (size_t i = 0; i < step.flaggedCount; ++i)
+        {
+            const auto& flagged = step.flagged[i];
             entries.add (object ({
-                { "maskedSlot", flagged.maskedSlot },
-                { "maskerSlot", flagged.maskerSlot },
-                { "firstBand", flagged.firstBand },
-                { "lastBand", flagged.lastBand },
-                { "grade", flagged.grade },
+                { "maskedSlot", stemSlot (flagged.masked) },
+                { "maskerSlot", stemSlot (flagged.masker) },
+                { "firstBand", static_cast<int> (flagged.firstBand) },
+                { "lastBand", static_cast<int> (flagged.lastBand) },
+                { "grade", static_cast<int> (flagged.grade) },
             }));
+        }
         flaggedPerStep.add (entries);
     }
 
@@ -109,10 +112,10 @@ juce::var timelineObject (const AnalysisReport& report)
     }
 
     return object ({
-        { "stepSeconds", timeline.stepSeconds },
-        { "windowSeconds", timeline.windowSeconds },
+        { "stepSeconds", map.stepSeconds },
+        { "windowSeconds", map.windowSeconds },
         { "cpuLoad", songSeconds > 0.0 ? timeline.analysisSeconds / songSeconds : 0.0 },
-        { "times", list (timeline.times, static_cast<int> (timeline.times.size())) },
+        { "times", times },
         { "worstGrade", grades },
         { "flagged", flaggedPerStep },
         { "when", when },

@@ -3,6 +3,7 @@
 #include "engine/AnalysisEngine.h"
 #include "engine/AnalysisStep.h"
 #include "engine/SnapshotBuilder.h"
+#include "engine/SongRecorder.h"
 #include "tools/cli/SlidingWindow.h"
 
 #include <algorithm>
@@ -46,40 +47,6 @@ private:
     const SlidingWindow& master;
 };
 
-constexpr std::array<double, 5> kIntegrationSeconds { 0.5, 1.0, 2.0, 4.0, 8.0 };
-constexpr int kFollowerIntegIndex = 3;
-
-/** The moment's flagged list, and each band's worst grade over the ticked pairs. */
-void takeTimelineStep (const AnalysisSnapshot& moment, double seconds, Timeline& timeline)
-{
-    const auto bands = static_cast<size_t> (moment.bandCount);
-    std::vector<uint8_t> worst (bands, 0);
-
-    const auto gradeOf = [&moment] (float coverage)
-    {
-        uint8_t grade = 0;
-        for (const auto threshold : moment.gradeThreshold)
-            grade = static_cast<uint8_t> (grade + (coverage >= threshold ? 1 : 0));
-        return grade;
-    };
-
-    for (size_t b = 0; b < bands; ++b)
-    {
-        if (moment.focusOn)
-            worst[b] = gradeOf (moment.focusCoverage[b]);
-
-        for (int pairIndex = 0; pairIndex < moment.pairCount; ++pairIndex)
-        {
-            const auto& pair = moment.pairs[static_cast<size_t> (pairIndex)];
-            worst[b] = std::max (worst[b], gradeOf (std::max (pair.coverageAB[b], pair.coverageBA[b])));
-        }
-    }
-
-    timeline.bandCount = moment.bandCount;
-    timeline.times.push_back (seconds);
-    timeline.worstGrade.push_back (std::move (worst));
-    timeline.flagged.emplace_back (moment.flagged.begin(), moment.flagged.begin() + moment.flaggedCount);
-}
 } // namespace
 
 AnalysisRun analyseStems (std::vector<Stem>& stems,
@@ -102,21 +69,15 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
     // More threads than the stems and the master could use would only wait.
     const auto workerCount = std::clamp (threads, 1, static_cast<int> (stems.size()) + 1);
 
-    // The timeline's engine forgets as the analyzer does with a moving integration: the
-    // chosen one, or 4 s when the analysis holds the whole song.
-    std::unique_ptr<AnalysisEngine> follower;
-    auto followerSettings = settings;
+    std::unique_ptr<SongRecorder> recorder;
 
     if (timelineStepSeconds > 0.0)
     {
-        if (followerSettings.integIndex < 0 || followerSettings.integIndex >= static_cast<int> (kIntegrationSeconds.size()))
-            followerSettings.integIndex = kFollowerIntegIndex;
-
-        follower = std::make_unique<AnalysisEngine>();
-        follower->reconfigure (run.sampleRate, followerSettings);
-        follower->updateSettings (followerSettings);
-        run.timeline.stepSeconds = timelineStepSeconds;
-        run.timeline.windowSeconds = kIntegrationSeconds[static_cast<size_t> (followerSettings.integIndex)];
+        recorder = std::make_unique<SongRecorder>();
+        recorder->stepSeconds = timelineStepSeconds;
+        recorder->prepare (run.sampleRate, settings);
+        run.timeline.map.stepSeconds = timelineStepSeconds;
+        run.timeline.map.windowSeconds = SongRecorder::windowSeconds (settings);
     }
 
     auto engine = std::make_unique<AnalysisEngine>();
@@ -132,9 +93,9 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
     juce::AudioBuffer<float> block (2, hop);
     juce::AudioBuffer<float> mix (2, hop);
     StemWindows source (windows, master);
-    AnalysisStep analysisStep, followerStep;
+    AnalysisStep analysisStep;
     TrackWorkers workers (workerCount);
-    auto moment = std::make_unique<AnalysisSnapshot>();
+    auto songStep = std::make_unique<SongStep>();
     juce::int64 followerTicks = 0;
 
     // The tail of the song is analysed too: the last hop is padded with silence.
@@ -170,19 +131,20 @@ AnalysisRun analyseStems (std::vector<Stem>& stems,
         analysisStep.run (*engine, source, &workers);
         busyTicks += juce::Time::getHighResolutionTicks() - start;
 
-        if (follower != nullptr)
+        if (recorder != nullptr)
         {
             const auto followStart = juce::Time::getHighResolutionTicks();
-            followerStep.follow (*follower, *engine, analysisStep);
+            recorder->follow (*engine, analysisStep);
 
             // A step is taken once the hop that hears its moment is analysed.
             const auto heard = static_cast<double> (step + 1) * hop / run.sampleRate;
-            const auto next = static_cast<double> (run.timeline.times.size() + 1) * timelineStepSeconds;
+            const auto before = static_cast<double> (step) * hop / run.sampleRate;
 
-            if (heard >= next - 1e-9)
+            if (const auto index = recorder->stepEndingIn (before, heard); index >= 0)
             {
-                fillSnapshot (*follower, tickedSlots.data(), static_cast<int> (tickedSlots.size()), focusOn, 0.0f, *moment);
-                takeTimelineStep (*moment, next, run.timeline);
+                recorder->take (index, tickedSlots.data(), static_cast<int> (tickedSlots.size()), focusOn, analysisStep, *songStep);
+                run.timeline.map.bandCount = recorder->engine().bandCount;
+                run.timeline.map.record (*songStep);
             }
 
             followerTicks += juce::Time::getHighResolutionTicks() - followStart;

@@ -2,6 +2,7 @@
 
 #include "engine/AnalysisSnapshot.h"
 #include "engine/EngineSettings.h"
+#include "engine/SongMap.h"
 #include "tools/cli/StemSource.h"
 
 #include <functional>
@@ -11,23 +12,21 @@
 namespace tsl::cli
 {
 
-/** The song followed with a moving window, step by step: what was flagged at each moment, and
-    each band's worst grade over the ticked pairs (or the focus track against the rest). */
+/** The song followed with a moving window, step by step: what was flagged at each step, and
+    each band's worst grade over the ticked pairs (or the focus track against the rest). Every
+    stem's track is told by its slot + 1. */
 struct Timeline
 {
-    double stepSeconds = 0.0;
-    /** The moving window: the integration time of the analysis, or 4 s when that is Hold. */
-    double windowSeconds = 0.0;
-    int bandCount = 0;
-    /** Each step's moment of the song, in seconds. */
-    std::vector<double> times;
-    /** Per step, per band: 0 clear, 1 shared, 2 crowded, 3 masking. */
-    std::vector<std::vector<uint8_t>> worstGrade;
-    /** Per step, the flagged list at that moment. */
-    std::vector<std::vector<FlaggedBand>> flagged;
-    /** Time spent following the song (its own engine), in seconds. */
+    SongMap map;
+    /** Time spent following the song, in seconds. */
     double analysisSeconds = 0.0;
+
+    bool empty() const noexcept { return map.empty(); }
 };
+
+/** The owner by which a timeline tells the stem of a slot, and back. */
+constexpr uint64_t stemOwner (int32_t slot) noexcept { return slot < 0 ? 0 : static_cast<uint64_t> (slot) + 1; }
+constexpr int32_t stemSlot (uint64_t owner) noexcept { return static_cast<int32_t> (owner) - 1; }
 
 /** What the analysis of a set of stems ends with. */
 struct AnalysisRun

@@ -53,17 +53,4 @@ std::optional<double> parseSongTime (const juce::String& text)
     return minutes.length() <= 6 ? withinADay (minutes.getDoubleValue() * 60.0 + secondsOf (written).getDoubleValue()) : std::nullopt;
 }
 
-juce::String formatSongTime (double seconds)
-{
-    const auto tenths = static_cast<juce::int64> (std::llround (std::max (0.0, seconds) * 10.0));
-    const auto minutes = tenths / 600;
-    const auto rest = tenths % 600;
-    auto text = juce::String (minutes) + ":" + juce::String (rest / 10).paddedLeft ('0', 2);
-
-    if (rest % 10 != 0)
-        text << "." << juce::String (rest % 10);
-
-    return text;
-}
-
 } // namespace tsl::cli

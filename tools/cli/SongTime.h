@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/screen/ValueFormatting.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -18,7 +20,6 @@ bool isWrittenAsSongTime (const juce::String& text);
 /** The longest song this program reads, as --at and the messages give it. */
 inline constexpr const char* kLongestSongText = "24 hours (1440:00)";
 
-/** "m:ss" for whole seconds, "m:ss.s" otherwise. */
-juce::String formatSongTime (double seconds);
+using ui::formatSongTime;
 
 } // namespace tsl::cli

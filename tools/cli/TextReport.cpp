@@ -64,11 +64,11 @@ void addWhen (juce::String& out, const AnalysisReport& report)
     const auto& run = report.run;
     const auto& snapshot = *run.snapshot;
 
-    if (run.timeline.times.empty() || snapshot.flaggedCount == 0)
+    if (run.timeline.empty() || snapshot.flaggedCount == 0)
         return;
 
     const auto songSeconds = run.readToSeconds > 0.0 ? run.readToSeconds : run.audioSeconds;
-    out << "\nWHEN  where in the song each clash is flagged, with a " << ui::formatOneDecimal (static_cast<float> (run.timeline.windowSeconds))
+    out << "\nWHEN  where in the song each clash is flagged, with a " << ui::formatOneDecimal (static_cast<float> (run.timeline.map.windowSeconds))
         << " s moving window\n";
 
     for (const auto& when : clashSpans (snapshot, run.timeline, songSeconds))
@@ -78,16 +78,12 @@ void addWhen (juce::String& out, const AnalysisReport& report)
 
         if (when.spans.empty())
         {
-            out << "in no " << ui::formatOneDecimal (static_cast<float> (run.timeline.windowSeconds))
+            out << "in no " << ui::formatOneDecimal (static_cast<float> (run.timeline.map.windowSeconds))
                 << " s window on its own: it adds up over the song\n";
             continue;
         }
 
-        juce::StringArray spans;
-        for (const auto& [from, to] : when.spans)
-            spans.add (formatSongTime (from) + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93")) + formatSongTime (to));
-
-        out << spans.joinIntoString (", ") << "   (" << ui::formatPercentage (static_cast<float> (when.share)) << " % of the song)\n";
+        out << ui::formatSongSpans (when.spans) << "   (" << ui::formatPercentage (static_cast<float> (when.share)) << " % of the song)\n";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/screen/ValueFormatting.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tsl::ui
@@ -50,6 +51,29 @@ juce::String formatRange (float lowHz, float highHz)
         return formatFrequency (lowHz).upToFirstOccurrenceOf (" ", false, false) + " to " + high;
 
     return formatFrequency (lowHz).replace (" Hz", "") + " to " + high;
+}
+
+juce::String formatSongTime (double seconds)
+{
+    const auto tenths = static_cast<juce::int64> (std::llround (std::max (0.0, seconds) * 10.0));
+    const auto minutes = tenths / 600;
+    const auto rest = tenths % 600;
+    auto text = juce::String (minutes) + ":" + juce::String (rest / 10).paddedLeft ('0', 2);
+
+    if (rest % 10 != 0)
+        text << "." << juce::String (rest % 10);
+
+    return text;
+}
+
+juce::String formatSongSpans (const std::vector<std::pair<double, double>>& spans)
+{
+    juce::StringArray texts;
+
+    for (const auto& [from, to] : spans)
+        texts.add (formatSongTime (from) + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93")) + formatSongTime (to));
+
+    return texts.joinIntoString (", ");
 }
 
 } // namespace tsl::ui

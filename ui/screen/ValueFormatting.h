@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
+#include <vector>
+
 namespace tsl::ui
 {
 
@@ -16,5 +19,11 @@ juce::String formatFrequency (float hz);
 
 /** A band as its two edges with one unit: "250 to 315 Hz", "800 to 1.2 kHz", "1.0 to 2.0 kHz". */
 juce::String formatRange (float lowHz, float highHz);
+
+/** A moment of a song: "m:ss" for whole seconds, "m:ss.s" otherwise. */
+juce::String formatSongTime (double seconds);
+
+/** Stretches of a song as the WHEN list writes them: "0:41–1:12, 2:05–2:30". */
+juce::String formatSongSpans (const std::vector<std::pair<double, double>>& spans);
 
 } // namespace tsl::ui
