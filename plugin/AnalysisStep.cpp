@@ -76,6 +76,8 @@ bool TessaloomProcessor::runHop()
             return false;
 
         engine->reconfigure (rate, settings);
+        songRecorder->prepare (rate, settings);
+        songFollowing = false;
         scratchLeft.assign (static_cast<size_t> (engine->mainFftSize), 0.0f);
         scratchRight.assign (static_cast<size_t> (engine->mainFftSize), 0.0f);
         // The backlog is dropped: analysis restarts from the newest input.
@@ -88,7 +90,11 @@ bool TessaloomProcessor::runHop()
     engine->updateSettings (settings);
 
     if (resetRequested.exchange (false))
+    {
         engine->resetStatistics();
+        songFollowing = false;
+        songStepPending = false;
+    }
 
     const auto hop = static_cast<uint64_t> (engine->hopSize);
     const auto written = ownRing->getWriteCount();
@@ -104,6 +110,8 @@ bool TessaloomProcessor::runHop()
 
     LiveTaps taps (registryInUse, *ownRing, scratchLeft, scratchRight, rate, now);
     analysisStep.run (*engine, taps);
+    // The windows just read end at the newest input: that is the moment of the song they hear.
+    recordSong (written, settings, rate);
 
     samplesSincePublication += engine->hopSize;
 
@@ -130,12 +138,9 @@ void TessaloomProcessor::countBusyTime (juce::int64 startTicks) noexcept
     }
 }
 
-void TessaloomProcessor::publishSnapshot()
+int TessaloomProcessor::tickedSlotsNow (std::array<int32_t, tsl::kMaxTickedTracks>& slots)
 {
-    // Ticked tracks that an active slot owns, in ticking order.
-    std::array<int32_t, tsl::kMaxTickedTracks> ticked {};
-    int tickedCount = 0;
-
+    int count = 0;
     readTicked (publishedTickedRead);
 
     for (const auto owner : publishedTickedRead)
@@ -149,11 +154,20 @@ void TessaloomProcessor::publishSnapshot()
 
             if (slot.active.load (std::memory_order_acquire) && slot.ownerUid.load (std::memory_order_acquire) == owner)
             {
-                ticked[static_cast<size_t> (tickedCount++)] = index;
+                slots[static_cast<size_t> (count++)] = index;
                 break;
             }
         }
     }
+
+    return count;
+}
+
+void TessaloomProcessor::publishSnapshot()
+{
+    // Ticked tracks that an active slot owns, in ticking order.
+    std::array<int32_t, tsl::kMaxTickedTracks> ticked {};
+    const auto tickedCount = tickedSlotsNow (ticked);
 
     // Filled where no reader waits for it, then handed over whole; the next fill starts from the
     // one published, as a fill in place would. Only this thread changes which one is published.

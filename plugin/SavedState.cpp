@@ -1,3 +1,4 @@
+#include "plugin/SongMapState.h"
 #include "plugin/StateStreamCheck.h"
 #include "plugin/TessaloomProcessor.h"
 
@@ -17,6 +18,7 @@ const juce::Identifier colourProperty ("colour");
 const juce::Identifier colourCustomProperty ("colourCustom");
 const juce::Identifier tickedProperty ("ticked");
 const juce::Identifier linkProperty ("link");
+const juce::Identifier songMapProperty ("songMap");
 
 constexpr int kStateVersion = 1;
 constexpr int kMinStateBytes = 8;
@@ -126,6 +128,13 @@ void TessaloomProcessor::getStateInformation (juce::MemoryBlock& destData)
             ticked.add (toHex (value));
 
     root.setProperty (tickedProperty, ticked.joinIntoString (" "), nullptr);
+
+    tsl::SongMap song;
+    copySongMap (song);
+
+    if (! song.empty())
+        root.setProperty (songMapProperty, songMapToBytes (song), nullptr);
+
     root.appendChild (parameters.copyState(), nullptr);
 
     juce::MemoryOutputStream stream (destData, false);
@@ -159,6 +168,15 @@ void TessaloomProcessor::setStateInformation (const void* data, int sizeInBytes)
             link = linkGroupAt (i);
 
     linkGroup.store (static_cast<int> (link));
+
+    // The project's own map, or none: a map that is damaged, of another version or too large is
+    // dropped, and the rest of the state loads.
+    tsl::SongMap song;
+
+    if (const auto* saved = root[songMapProperty].getBinaryData(); saved != nullptr)
+        songMapFromBytes (saved->getData(), saved->getSize(), song);
+
+    replaceSongMap (song);
 
     {
         const std::lock_guard<std::mutex> guard (infoLock);

@@ -54,6 +54,8 @@ void TessaloomProcessor::syncRole()
         {
             engine = std::make_unique<tsl::AnalysisEngine>();
             engine->measuresPlans = true;
+            songRecorder = std::make_unique<tsl::SongRecorder>();
+            pendingSongStep = std::make_unique<tsl::SongStep>();
         }
 
         if (snapshots[0] == nullptr)

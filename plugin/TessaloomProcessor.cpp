@@ -126,6 +126,10 @@ void TessaloomProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         return;
     }
 
+    // Noted before the block is written, so that the analysis never reads a frame the clock has not placed.
+    const auto songSeconds = songSecondsNow (sampleRate.load());
+    playHeadSeconds.store (songSeconds);
+    songClock.noteBlock (ownRing->getWriteCount(), std::min (numSamples, TapRingBuffer::kRingCapacity), songSeconds, sampleRate.load());
     ownRing->write (left, right, numSamples);
 
     // Never heard in an offline render.

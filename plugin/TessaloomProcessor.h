@@ -4,6 +4,7 @@
 #include "plugin/LinkGroup.h"
 #include "plugin/Parameters.h"
 #include "plugin/SequenceLock.h"
+#include "plugin/SongClock.h"
 #include "plugin/TapRegistry.h"
 #include "plugin/TapRingBuffer.h"
 
@@ -13,6 +14,8 @@
 #include "engine/BandFilter.h"
 #include "engine/EngineSettings.h"
 #include "engine/PeakMeter.h"
+#include "engine/SongMap.h"
+#include "engine/SongRecorder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -162,9 +165,22 @@ public:
     bool isAuditionHeld() const noexcept { return auditionHeld.load(); }
     void setAuditionHeld (bool held) noexcept { auditionHeld.store (held); }
 
-    /** [any thread] Asks the analysis thread to start the measurement over. */
-    void requestReset() noexcept { resetRequested.store (true); }
+    /** [message thread] Asks the analysis thread to start the measurement over, and clears the song map. */
+    void requestReset();
     bool isResetRequested() const noexcept { return resetRequested.load(); }
+
+    /** [any thread] Counts the song map's changes: a reader copies it again when this moved on. */
+    uint64_t songMapVersion() const noexcept { return songVersion.load(); }
+
+    /** [message thread, host thread] Copies the song map. */
+    void copySongMap (tsl::SongMap& destination) const;
+
+    /** [message thread, host thread] Replaces the song map, as a loaded state does. */
+    void replaceSongMap (const tsl::SongMap& map);
+
+    /** [any thread] Where the host's play head was at the analyzer's last block, in seconds of the
+        song; below 0 while the transport is stopped or the host gives no time. */
+    double getPlayHeadSeconds() const noexcept { return playHeadSeconds.load(); }
 
     /** [any thread] The analyzer's own input, as recorded for its analysis thread. */
     const TapRingBuffer& getOwnInput() const noexcept { return *ownRing; }
@@ -281,6 +297,14 @@ private:
 
     void run() override;
     void publishSnapshot();
+    /** The ticked tracks that an active slot owns, in ticking order; returns how many. */
+    int tickedSlotsNow (std::array<int32_t, tsl::kMaxTickedTracks>& slots);
+    /** [audio thread] Where the host's play head is, in seconds; below 0 when stopped or unknown. */
+    double songSecondsNow (double rate) noexcept;
+    /** [analysis thread] Follows the song beside the analysis step just run, up to frame `heard`
+        of the own input, and records each step of the song it completes. */
+    void recordSong (uint64_t heard, const tsl::EngineSettings& settings, double rate);
+    void commitSongStep();
     void renderAudition (float* left, float* right, int numSamples, bool held) noexcept;
 
     struct AuditionSource
@@ -322,6 +346,24 @@ private:
     juce::int64 loadWindowStart = 0;
     double cpuLoad = 0.0;
     std::array<uint64_t, kMaxTicked> publishedTickedRead {};
+    std::unique_ptr<tsl::SongRecorder> songRecorder;
+    std::unique_ptr<tsl::SongStep> pendingSongStep;
+    bool songStepPending = false;
+    uint64_t pendingSongGeneration = 0;
+    bool songFollowing = false;
+    uint64_t songHeardFrame = 0;
+    double songHeardSeconds = 0.0;
+
+    /** When in the song each clash happens. The analysis thread only tries for the lock: a step
+        that meets a reader waits for the next hop. */
+    mutable std::mutex songLock;
+    tsl::SongMap songMap;
+    /** Moves on with every change of the map; a reset or a load moves the generation on, so that a
+        step taken before it is never recorded after it. Both changed under songLock. */
+    std::atomic<uint64_t> songVersion { 0 };
+    std::atomic<uint64_t> songGeneration { 0 };
+    SongClock songClock;
+    std::atomic<double> playHeadSeconds { -1.0 };
 
     /** Two snapshots, made together: the published one, which readers copy under resultLock, and
         the one the analysis thread fills outside it, from the last published, and hands over whole. */

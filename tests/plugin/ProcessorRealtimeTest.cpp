@@ -22,12 +22,25 @@ long pageFaultsOfThisThread()
     return -1;
 #endif
 }
+
+/** A host's transport, rolling: the analyzer asks it where the song is every block. */
+struct RollingPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setTimeInSeconds (12.5);
+        return info;
+    }
+};
 } // namespace
 
 class ProcessBlockRealtime : public ::testing::TestWithParam<std::tuple<bool, int, int, LinkGroup>> {};
 
 // The audio thread never allocates, frees or blocks on a lock, in either role, in HOST or a
-// group; a tap's first block writes only into memory touched when its slot was claimed.
+// group, asking the host's play head where the song is; a tap's first block writes only into
+// memory touched when its slot was claimed.
 TEST_P (ProcessBlockRealtime, AllocatesNothingAndTakesNoLock)
 {
     const auto [analyzer, blockSize, channels, link] = GetParam();
@@ -47,6 +60,8 @@ TEST_P (ProcessBlockRealtime, AllocatesNothingAndTakesNoLock)
     }
 
     TessaloomProcessor p;
+    RollingPlayHead head;
+    p.setPlayHead (&head);
     ASSERT_TRUE (p.setBusesLayout (layoutOf (channels)));
     p.setLinkGroup (link);
     switchRole (p, analyzer);

@@ -7,6 +7,22 @@ MixThroughTaps::MixThroughTaps (double rate, int block) : sampleRate (rate), blo
     analyzer->releaseResources();
     analyzer->setParamPlain ("role", 1.0f);
     analyzer->syncRole();
+    transport.rate = rate;
+    analyzer->setPlayHead (&transport);
+}
+
+void MixThroughTaps::removePlayHead()
+{
+    analyzer->setPlayHead (nullptr);
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> MixThroughTaps::Transport::getPosition() const
+{
+    PositionInfo info;
+    info.setIsPlaying (rolling);
+    info.setTimeInSamples (samples);
+    info.setTimeInSeconds (static_cast<double> (samples) / rate);
+    return info;
 }
 
 TessaloomProcessor& MixThroughTaps::addTap (TrackAudio audio)
@@ -42,7 +58,10 @@ void MixThroughTaps::playBlocks (int count, const std::function<void (int)>& bef
 
         for (size_t track = 0; track < taps.size(); ++track)
         {
-            tracks[track] (block, position);
+            if (transport.rolling)
+                tracks[track] (block, position);
+            else
+                block.clear();
 
             for (int channel = 0; channel < 2; ++channel)
                 sum.addFrom (channel, 0, block, channel, 0, blockSize);
@@ -53,9 +72,11 @@ void MixThroughTaps::playBlocks (int count, const std::function<void (int)>& bef
         if (beforeAnalyzer)
             beforeAnalyzer (played);
 
+        transport.samples = position;
         analyzer->processBlock (sum, midi);
-        position += blockSize;
-        audioMs = startMs + static_cast<uint32_t> (static_cast<double> (position) * 1000.0 / sampleRate);
+        position += transport.rolling ? blockSize : 0;
+        elapsed += blockSize;
+        audioMs = startMs + static_cast<uint32_t> (static_cast<double> (elapsed) * 1000.0 / sampleRate);
 
         while (analyzer->runHop())
             ++steps;

@@ -39,7 +39,15 @@ public:
     TessaloomProcessor& getTap (int index) noexcept { return *taps[static_cast<size_t> (index)]; }
     int numTaps() const noexcept { return static_cast<int> (taps.size()); }
 
-    /** Samples played so far, and the analysis steps they brought. */
+    /** The host's transport, as the analyzer's play head tells it. Rolling, the tracks play from
+        the song's position on and it moves on with them; stopped, they play silence and it stays. */
+    void setRolling (bool shouldRoll) noexcept { transport.rolling = shouldRoll; }
+    /** Moves the song's position, as a jump or a loop does. */
+    void locate (int64_t songPosition) noexcept { position = songPosition; }
+    /** Takes the analyzer's play head away, as a host without one; the song still plays. */
+    void removePlayHead();
+
+    /** The song's position in samples, and the analysis steps played so far. */
     int64_t getPosition() const noexcept { return position; }
     int getSteps() const noexcept { return steps; }
 
@@ -51,6 +59,19 @@ public:
 
 private:
     static uint32_t audioClock() noexcept;
+
+    /** Tells the analyzer the song's position at the block it plays. */
+    struct Transport : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override;
+
+        bool rolling = true;
+        int64_t samples = 0;
+        double rate = 48000.0;
+    };
+
+    Transport transport;
+    int64_t elapsed = 0;
 
     // The time of the audio played, carried on from one mix to the next so that it never goes back.
     static inline std::atomic<uint32_t> audioMs { 0 };
