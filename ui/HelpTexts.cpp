@@ -7,7 +7,7 @@ namespace tsl::ui
 {
 namespace
 {
-const std::array<std::pair<const char*, const char*>, 29> helpTexts { {
+const std::array<std::pair<const char*, const char*>, 30> helpTexts { {
     { "sens", "How readily overlap is flagged. Higher marks more bands as crowded or masking; lower keeps only the worst." },
     { "range", "How far below a track's loudest band its content still counts. Raise it to include quiet tails and harmonics." },
     { "floor", "Anything quieter than this is ignored on both tracks, so noise and reverb tails never raise a flag." },
@@ -28,10 +28,11 @@ const std::array<std::pair<const char*, const char*>, 29> helpTexts { {
     { "bands", "Width of each analysis band. Narrow bands show exactly where to cut; wide ones are steadier to read." },
     { "window", "Blackman-Harris and Kaiser stop a loud note leaking into its neighbours. Hann separates close notes better but leaks. Flat Top reads level most accurately." },
     { "channel", "Which part of the stereo signal is compared. MID and SIDE show clashes that only exist in the centre or at the sides." },
-    { "reset", "Clears the clash history. Use it with HOLD before a new pass through the song." },
+    { "reset", "Clears the clash history and the song's map. Use it with HOLD before a new pass through the song." },
     { "aud", "Hold to hear only the ticked tracks through the master. Shift-click to latch, click again to release. It is never active during an export." },
     { "none", "Untick every track." },
     { "worst", "Tick the two tracks that clash most right now." },
+    { "song", "Shows when in the song each flagged clash happens, as the host last played each passage. Press again for the moment. RESET clears it." },
     { "trackKey", "Tick to put this track on the screen. The first track you tick is A, and the focus track." },
     { "strip", "Drag up or down to trim this track until it matches its fader. Double-click for 0 dB. The bar shows its level after trim." },
     { "trim", "Set this to the track's fader value, so the analyzer sees the level that actually reaches the mix. The audio passing through is never changed." },

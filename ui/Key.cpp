@@ -76,14 +76,16 @@ void Key::setLit (bool on)
 
 void Key::paint (juce::Graphics& g)
 {
-    const auto& image = pressed ? downImage : (lit && litImage.isValid() ? litImage : upImage);
+    // A lit key of a set without a lit image stays down, latched.
+    const auto down = pressed || (lit && ! litImage.isValid());
+    const auto& image = down ? downImage : (lit ? litImage : upImage);
     drawImageFitted (g, image, getLocalBounds().toFloat());
 
     if (label.isNotEmpty())
     {
         g.setColour (labelColour.withAlpha (static_cast<juce::uint8> (230)));
         g.setFont (makePanelFont ("Bold", labelHeight));
-        drawTrackedText (g, label, getLocalBounds().toFloat().translated (0.0f, pressed ? 0.5f : -0.5f),
+        drawTrackedText (g, label, getLocalBounds().toFloat().translated (0.0f, down ? 0.5f : -0.5f),
                          juce::Justification::centred, 0.08f);
     }
 }

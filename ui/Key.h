@@ -12,7 +12,7 @@ namespace tsl::ui
 
 /**
     A push key with a printed legend, drawn from its up, down and (where the
-    set has one) lit images. It acts on press; latching is its owner's.
+    set has one) lit images; lit without a lit image, it is drawn down. It acts on press; latching is its owner's.
     Space and Return, or a screen reader's press, press it once: through
     onKeyPress where the owner set one, else as a click.
 

@@ -48,6 +48,7 @@ Panel::Panel (PanelHost& hostToUse, std::function<void()> rescale)
     placeKey (resetKey, layout::resetKeyCap, "reset");
     placeKey (noneKey, layout::noneKeyCap, "none");
     placeKey (worstKey, layout::worstKeyCap, "worst");
+    placeKey (songKey, layout::songKeyCap, "song");
     placeKey (auditionKey, layout::auditionKeyCap, "aud");
 
     resetKey.onPress = [this] (juce::ModifierKeys) { host.requestReset(); };
@@ -68,6 +69,13 @@ Panel::Panel (PanelHost& hostToUse, std::function<void()> rescale)
         host.setTicked (b, true);
         screen.clearBand();
     };
+    songKey.onPress = [this] (juce::ModifierKeys)
+    {
+        screen.setSongView (! screen.isSongView());
+        songKey.setLit (screen.isSongView());
+    };
+    songKey.onKeyPress = [this] { songKey.onPress ({}); };
+    songKey.accessibleState = [this] { return juce::String (screen.isSongView() ? "on" : "off"); };
     auditionKey.onPress = [this] (juce::ModifierKeys mods) { auditionPressed (mods.isShiftDown()); };
     auditionKey.onRelease = [this] { auditionReleased(); };
     // From the keyboard, where a key cannot be held, a press latches or releases it.
@@ -278,6 +286,8 @@ Key& Panel::getKey (const juce::String& helpKey)
         return noneKey;
     if (helpKey == "worst")
         return worstKey;
+    if (helpKey == "song")
+        return songKey;
     return auditionKey;
 }
 

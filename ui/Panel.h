@@ -134,6 +134,7 @@ private:
     Key resetKey { "key_small", "RESET", palette::cream };
     Key noneKey { "key_small", "NONE", palette::cream };
     Key worstKey { "key_small", "WORST", palette::cream };
+    Key songKey { "key_small", "SONG", palette::cream };
     Key auditionKey { "key_aud", "AUDITION", palette::printInk };
     Lamp powerLamp, auditionLamp, linkedLamp;
 

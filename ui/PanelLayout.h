@@ -82,6 +82,7 @@ inline constexpr float keyShadowMargin = 8;
 inline constexpr Box resetKeyCap { 146, 748, 60, 26 };
 inline constexpr Box noneKeyCap { 1076, 527, 60, 26 };
 inline constexpr Box worstKeyCap { 1150, 527, 60, 26 };
+inline constexpr Box songKeyCap { 946, 748, 56, 26 };
 inline constexpr Box auditionKeyCap { 1036, 640, 96, 44 };
 
 inline constexpr Point powerLamp { 1244, 34 };

@@ -99,6 +99,19 @@ void ProcessorPanelHost::setAuditionHeld (bool held)
     processor.setAuditionHeld (held);
 }
 
+std::shared_ptr<const tsl::SongMap> ProcessorPanelHost::songMap() const
+{
+    if (const auto version = processor.songMapVersion(); song == nullptr || version != songVersion)
+    {
+        auto copy = std::make_shared<tsl::SongMap>();
+        processor.copySongMap (*copy);
+        song = std::move (copy);
+        songVersion = version;
+    }
+
+    return song;
+}
+
 void ProcessorPanelHost::requestReset()
 {
     processor.requestReset();

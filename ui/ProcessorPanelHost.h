@@ -21,6 +21,8 @@ public:
     float auditionBandChoice() const override;
     tsl::EngineSettings engineSettings() const override;
     void setAuditionSelection (float lowHz, float highHz, uint64_t trackA, uint64_t trackB) override;
+    std::shared_ptr<const tsl::SongMap> songMap() const override;
+    double playHeadSeconds() const override { return processor.getPlayHeadSeconds(); }
 
     juce::RangedAudioParameter* parameter (const juce::String& id) override;
     bool isAnalyzer() const override;
@@ -43,6 +45,9 @@ public:
 
 private:
     TessaloomProcessor& processor;
+    /** The song map as last copied, and the processor's count of changes then. */
+    mutable std::shared_ptr<const tsl::SongMap> song;
+    mutable uint64_t songVersion = 0;
 };
 
 } // namespace tsl::ui

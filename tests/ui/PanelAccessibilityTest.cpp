@@ -244,7 +244,7 @@ TEST_F (OpenEditor, TabWalksTheAnalyzerFaceInReadingOrderAndShiftTabWalksBack)
         "FOCUS", "NONE", "WORST",
         "SENSITIVITY", "DEPTH", "FLOOR", "WEIGHT", "INTEGRATE", "RESET",
         "PRECISION", "MULTI-RES", "SPREAD", "RESOLUTION", "TIME RES", "BANDS", "WINDOW",
-        "SPEED", "RANGE", "CHANNEL",
+        "SPEED", "RANGE", "CHANNEL", "SONG",
         "AUDITION", "TRACKS", "SOLO",
     };
     EXPECT_EQ (order, expected);

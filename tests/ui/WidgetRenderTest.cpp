@@ -155,16 +155,22 @@ TEST (KeyRender, UpDownAndLitCapsOfTheAuditionKey)
     EXPECT_GT (lit.getPixelAt (56, 5).getAlpha(), up.getPixelAt (56, 5).getAlpha() + 40);
 }
 
-TEST (KeyRender, SmallKeyHasNoLitImageSoLitShowsItUp)
+// A small key has no lit image: lit, as a latched SONG key is, it stays down, as while pressed.
+TEST (KeyRender, SmallKeyHasNoLitImageSoLitShowsItDown)
 {
-    Key key ("key_small", "RESET", palette::cream);
+    Key key ("key_small", "SONG", palette::cream);
     key.setBounds (0, 0, 76, 42);
     EXPECT_FALSE (key.hasLitImage());
     const auto up = render (key);
     key.setLit (true);
     const auto lit = render (key);
-    const juce::Image::BitmapData a (up, juce::Image::BitmapData::readOnly), b (lit, juce::Image::BitmapData::readOnly);
-    EXPECT_EQ (std::memcmp (a.data, b.data, static_cast<size_t> (a.lineStride * a.height)), 0);
+    key.setLit (false);
+    synthetic_mouse::press (key, { 38, 21 });
+    const auto down = render (key);
+    const juce::Image::BitmapData a (up, juce::Image::BitmapData::readOnly), b (lit, juce::Image::BitmapData::readOnly), c (down, juce::Image::BitmapData::readOnly);
+    const auto bytes = static_cast<size_t> (a.lineStride * a.height);
+    EXPECT_NE (std::memcmp (a.data, b.data, bytes), 0);
+    EXPECT_EQ (std::memcmp (b.data, c.data, bytes), 0);
 }
 
 TEST (LampRender, LitImageShowsThroughAtTheLampsLevel)

@@ -11,13 +11,13 @@ namespace
 {
 /** The editor's panel at its native size, rendered at twice its resolution, whatever size
     the editor took to fit this machine's display. */
-juce::Image render (tsl::ui::TessaloomEditor& editor)
+juce::Image render (tsl::ui::TessaloomEditor& editor, int scale = 2)
 {
     auto& panel = editor.getPanel();
-    juce::Image image (juce::Image::RGB, panel.getWidth() * 2, panel.getHeight() * 2, false);
+    juce::Image image (juce::Image::RGB, panel.getWidth() * scale, panel.getHeight() * scale, false);
     juce::Graphics g (image);
     g.fillAll (tsl::ui::palette::editorBackground);
-    g.addTransform (juce::AffineTransform::scale (2.0f));
+    g.addTransform (juce::AffineTransform::scale (static_cast<float> (scale)));
     panel.paintEntireComponent (g, true);
     return image;
 }
@@ -25,7 +25,9 @@ juce::Image render (tsl::ui::TessaloomEditor& editor)
 
 /** Plays the demo song through four taps and an analyzer, ticks the worst
     pair with WORST, selects the top flagged band and renders the analyzer's
-    and one tap's editors into FOLDER/panel-analyzer.png and FOLDER/panel-tap.png. */
+    and one tap's editors into FOLDER/panel-analyzer.png and FOLDER/panel-tap.png;
+    then ticks every track, shows the SONG view and renders the analyzer's
+    editor into FOLDER/panel-song.png and, at one pixel a point, panel-song-1x.png. */
 int main (int argc, char** argv)
 {
     if (argc != 2)
@@ -62,6 +64,25 @@ int main (int argc, char** argv)
 
         written = tsl::png::write (render (analyzerEditor), folder.getChildFile ("panel-analyzer.png"))
                && tsl::png::write (render (tapEditor), folder.getChildFile ("panel-tap.png"));
+    }
+
+    // The whole song played again with every track ticked and the SONG view on.
+    if (written)
+    {
+        DemoSession session (31.0);
+        tsl::ui::TessaloomEditor analyzerEditor (session.getAnalyzer());
+        auto& panel = analyzerEditor.getPanel();
+        panel.refresh();
+
+        for (int row = 0; row < 4; ++row)
+            synthetic_mouse::click (panel.getTrackKey (row), { 30, 28 });
+
+        synthetic_mouse::click (panel.getKey ("song"), { 38, 21 });
+        session.play (30.9);
+        panel.refresh();
+
+        written = tsl::png::write (render (analyzerEditor), folder.getChildFile ("panel-song.png"))
+               && tsl::png::write (render (analyzerEditor, 1), folder.getChildFile ("panel-song-1x.png"));
     }
 
     if (! written)

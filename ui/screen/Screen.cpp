@@ -12,6 +12,7 @@ constexpr float kDragThresholdPixels = 5.0f;
 const juce::String graphHelp ("Click a flag to solo its band. Drag across the graph to choose a band by hand. Double-click to clear.");
 const juce::String pairsHelp ("Each cell is one pair of tracks, coloured by its worst clash. Click a cell to put that pair on the screen.");
 const juce::String flaggedHelp ("The worst bands first. The percentage is how much of its playing time the covered track is covered. Click a row to solo that band.");
+const juce::String songHelp ("When in the song each flagged clash happens, as the song was last played: the bands over time in grade colours, and a lane for each FLAGGED row, lit where it is flagged. The line is the host's play head.");
 const juce::String heatHelp ("The worst grade in each band across everything ticked.");
 
 /** The part of a device position past the whole pixel, in 256ths, so that rounding noise reads as none. */
@@ -43,6 +44,18 @@ Screen::~Screen()
 {
     renderer.reset();
     cancelPendingUpdate();
+}
+
+void Screen::setSongView (bool shouldShow)
+{
+    if (current.songView == shouldShow)
+        return;
+
+    const auto before = ScreenPainter::overlayArea (shownState());
+    current.songView = shouldShow;
+    current.dragging = false;
+    changed();
+    overlayMoved (before);
 }
 
 void Screen::update (const TrackTable& newTracks)
@@ -311,6 +324,10 @@ void Screen::mouseDown (const juce::MouseEvent& e)
                       shown.ownerOf (shown.listedSlots[static_cast<size_t> (std::max (r, c))]));
             return;
         }
+
+    // The SONG view has no frequency axis to choose a band on.
+    if (shown.songView)
+        current.dragStartX = -1.0f;
 }
 
 void Screen::mouseDrag (const juce::MouseEvent& e)
@@ -390,7 +407,9 @@ void Screen::mouseMove (const juce::MouseEvent& e)
     const auto& area = current.area;
     const auto heat = area.heatStrip.withY (area.heatStrip.getY() - 4.0f).withHeight (area.heatStrip.getHeight() + 8.0f);
 
-    if (area.graph.contains (point))
+    if (current.songView && area.graph.withRight (area.graph.getRight() + 6.0f).withBottom (area.hint.getY()).contains (point))
+        onHelp ("SONG", songHelp);
+    else if (area.graph.contains (point))
         onHelp ("GRAPH", graphHelp);
     else if (area.matrix.contains (point))
         onHelp ("PAIRS", pairsHelp);

@@ -68,6 +68,10 @@ public:
     void selectFlagged (const tsl::FlaggedBand& flagged);
     void clearBand();
 
+    /** Shows when in the song each flagged clash happens instead of the graph, or the graph again. */
+    void setSongView (bool shouldShow);
+    bool isSongView() const noexcept { return current.songView; }
+
     /** Ticks two tracks, given as owner identities, alone, and clears the band: a click on the pairs matrix. */
     void tickPair (uint64_t a, uint64_t b);
 

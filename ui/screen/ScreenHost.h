@@ -2,8 +2,10 @@
 
 #include "engine/AnalysisSnapshot.h"
 #include "engine/EngineSettings.h"
+#include "engine/SongMap.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace tsl::ui
 {
@@ -44,6 +46,13 @@ public:
 
     /** Stores the audition band and pair, in this order: low edge, high edge, A, B (0: none). */
     virtual void setAuditionSelection (float lowHz, float highHz, uint64_t trackA, uint64_t trackB) = 0;
+
+    /** When in the song each clash happened, as recorded; the same object while it does not
+        change. Null where nothing records a song. */
+    virtual std::shared_ptr<const tsl::SongMap> songMap() const { return {}; }
+
+    /** Where the host's play head is, in seconds of the song; below 0 while it is stopped or unknown. */
+    virtual double playHeadSeconds() const { return -1.0; }
 };
 
 } // namespace tsl::ui

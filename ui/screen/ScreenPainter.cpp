@@ -157,7 +157,7 @@ FlaggedRowLook flaggedRowLook (const ScreenState& state, int i)
     const auto& flagged = state.snapshot->flagged[static_cast<size_t> (i)];
     const int percent = juce::roundToInt (juce::jlimit (0.0f, 1.0f, flagged.coveredFraction) * 100.0f);
     return { state.bandSelected && ! state.bandByHand && state.matches (flagged), flagged.grade, formatRange (flagged.lowHz, flagged.highHz),
-             juce::String (percent) + "%", flagCaption (state.tracks, flagged) };
+             juce::String (percent) + "%", state.songView ? state.songSpansText (flagged) : flagCaption (state.tracks, flagged) };
 }
 } // namespace
 
@@ -248,6 +248,45 @@ void ScreenPainter::drawGraph (juce::Graphics& g, const ScreenState& state, cons
     }
 }
 
+void ScreenPainter::drawSongView (juce::Graphics& g, const ScreenState& state)
+{
+    const juce::Graphics::ScopedSaveState song (g);
+    clipToOutline (g, state);
+
+    // Over the graph's grid and its scales, which the still layer holds.
+    const auto& area = state.area;
+    g.setColour (palette::soot);
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (4.0f, area.status.getBottom() + 2.0f, area.graph.getRight() + 6.0f, area.hint.getY() - 2.0f));
+
+    const auto& grid = area.songGrid;
+    const auto seconds = state.songSecondsShown();
+    const auto font = makePanelFont ("Medium", 10.0f);
+
+    if (state.snapshot->bandCount > 1)
+        songPainter.drawGrid (g, grid, *state.song, *state.snapshot, seconds);
+
+    SongPainter::drawFrequencyAxis (g, grid, grid.getX() - 6.0f, font);
+    SongPainter::drawTimeMarks (g, grid, seconds, font);
+
+    const int rows = state.flaggedRowsShown();
+
+    for (int i = 0; i < rows; ++i)
+    {
+        const auto& flagged = state.snapshot->flagged[static_cast<size_t> (i)];
+        const SongLane lane { juce::String (i + 1) + "  " + flagCaption (state.tracks, flagged), flagged.grade, state.songSpansOf (flagged), ! state.song->empty() };
+        const auto laneArea = state.songLaneArea (i);
+        SongPainter::drawLane (g, laneArea, area.songCaption.withY (laneArea.getY() - 1.0f), lane, seconds, state.song->windowSeconds, font);
+    }
+
+    if (state.playHeadSeconds >= 0.0)
+    {
+        const auto x = SongPainter::xOf (grid, state.playHeadSeconds, seconds);
+        g.setColour (palette::lcdInk);
+        const auto bottom = rows > 0 ? state.songLaneArea (rows - 1).getBottom() : grid.getBottom();
+        g.fillRect (juce::Rectangle<float> (x - 0.5f, grid.getY(), 1.0f, bottom - grid.getY()));
+    }
+}
+
 size_t ScreenPainter::bytesOfImages() const noexcept
 {
     const auto bytes = [] (const juce::Image& image)
@@ -255,7 +294,7 @@ size_t ScreenPainter::bytesOfImages() const noexcept
         return image.isValid() ? static_cast<size_t> (image.getWidth()) * static_cast<size_t> (image.getHeight()) * (image.getFormat() == juce::Image::RGB ? 3u : 4u) : 0u;
     };
 
-    return bytes (scaledGlass) + bytes (hatchLayers[0]) + bytes (hatchLayers[1]);
+    return bytes (scaledGlass) + bytes (hatchLayers[0]) + bytes (hatchLayers[1]) + songPainter.bytesOfImages();
 }
 
 ScreenPainter::ScreenPainter (Images images) : glassImage (loadPanelImage ("screen_glass")), softwareImages (images == Images::software) {}
@@ -281,13 +320,17 @@ void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& state
 
     drawBackground (g, state, stillDrawn, chrome);
 
-    if (state.snapshot->bandCount > 1)
+    if (state.songView)
+        drawSongView (g, state);
+    else if (state.snapshot->bandCount > 1)
         drawGraph (g, state, frame);
 
     const juce::Graphics::ScopedSaveState laterElements (g);
     clipToOutline (g, state);
 
-    if (state.snapshot->bandCount > 1)
+    if (state.songView)
+        drawBadge (g, state);
+    else if (state.snapshot->bandCount > 1)
     {
         drawHeatStrip (g, state);
 
@@ -315,7 +358,7 @@ void ScreenPainter::paintUnderGlass (juce::Graphics& g, const ScreenState& state
 
 void ScreenPainter::paintOverlay (juce::Graphics& g, const ScreenState& state)
 {
-    if (state.snapshot->bandCount <= 1 || ! state.hasRoomToDraw())
+    if (state.snapshot->bandCount <= 1 || ! state.hasRoomToDraw() || state.songView)
         return;
 
     if (state.dragging)
@@ -330,7 +373,7 @@ juce::RectangleList<float> ScreenPainter::overlayArea (const ScreenState& state)
     juce::RectangleList<float> areas;
     const auto& graph = state.area.graph;
 
-    if (state.snapshot->bandCount <= 1 || ! state.hasRoomToDraw())
+    if (state.snapshot->bandCount <= 1 || ! state.hasRoomToDraw() || state.songView)
         return areas;
 
     if (state.dragging)
@@ -1016,19 +1059,7 @@ void ScreenPainter::drawRightColumn (juce::Graphics& g, const ScreenState& state
 
     drawArea (chrome, ChromeAreas::legend, "legend", [&]
     {
-        const auto legendFont = makePanelFont ("Medium", 10.0f);
-        g.setFont (legendFont);
-        float x = panel.getX();
-        const float y = panel.getY() + 178.0f;
-
-        for (const auto& [grade, label] : { std::pair<int, const char*> { 1, "shared" }, { 2, "crowded" }, { 3, "masking" } })
-        {
-            g.setColour (state.gradeColour (grade));
-            g.fillRect (juce::Rectangle<float> (x, y + 2.0f, 8.0f, 8.0f));
-            g.setColour (palette::sage);
-            g.drawText (label, juce::Rectangle<float> (x + 12.0f, y, 60.0f, 12.0f), juce::Justification::centredLeft, false);
-            x += measureTextWidth (legendFont, label) + 28.0f;
-        }
+        SongPainter::drawGradeKey (g, { panel.getX(), panel.getY() + 178.0f }, makePanelFont ("Medium", 10.0f));
     });
 
     drawArea (chrome, ChromeAreas::flaggedTitle, "FLAGGED", [&]

@@ -5,6 +5,7 @@
 #include "ui/screen/ColumnStroker.h"
 #include "ui/screen/ScreenHits.h"
 #include "ui/screen/ScreenState.h"
+#include "ui/screen/SongPainter.h"
 #include "ui/screen/SpanCompositor.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -68,7 +69,7 @@ public:
         `onlyWhereItShows`; otherwise over the whole outline. */
     void paintGlass (juce::Graphics&, const ScreenState&, bool onlyWhereItShows = true);
 
-    /** The pixels the painter keeps between drawings (the resampled glass, the hatch layers). */
+    /** The pixels the painter keeps between drawings (the resampled glass, the hatch layers, the song's bands over time). */
     size_t bytesOfImages() const noexcept;
 
     /** Lets go of the glass resampled for the last scale; the next paintGlass resamples it again. */
@@ -90,6 +91,8 @@ private:
     void drawClashFill (juce::Graphics&, const ScreenState&, const float* levelsA, const float* levelsB, const float* coverageOne, const float* coverageOther,
                         const FramePixels*);
     void drawHeatStrip (juce::Graphics&, const ScreenState&);
+    /** The SONG view, in place of the graph and the heat strip. */
+    void drawSongView (juce::Graphics&, const ScreenState&);
     void drawBandShading (juce::Graphics&, const ScreenState&, float lowHz, float highHz, const FramePixels*);
     void drawFlagTags (juce::Graphics&, const ScreenState&, ScreenHits&);
     void drawBadge (juce::Graphics&, const ScreenState&);
@@ -115,6 +118,7 @@ private:
     std::array<juce::Colour, 2> hatchColours;
     SpanCompositor compositor;
     ColumnStroker stroker;
+    SongPainter songPainter;
     std::vector<juce::Point<float>> edgePoints, curvePoints;
     /** A pair's clash edges of grades 2 and 3 as the frame's stroker draws them: the points of
         every run, and where each run begins. */

@@ -5,6 +5,7 @@
 #include "ui/Palette.h"
 #include "ui/screen/AdviceSentences.h"
 #include "ui/screen/FrequencyAxis.h"
+#include "ui/screen/SongPainter.h"
 #include "ui/screen/ValueFormatting.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ bool printsSameSettings (const tsl::EngineSettings& a, const tsl::EngineSettings
 }
 } // namespace
 
-ScreenState::ScreenState() : snapshot (std::make_shared<const tsl::AnalysisSnapshot>()) {}
+ScreenState::ScreenState() : snapshot (std::make_shared<const tsl::AnalysisSnapshot>()), song (std::make_shared<const tsl::SongMap>()) {}
 
 ScreenState::ScreenState (const ScreenState& other)
 {
@@ -63,6 +64,9 @@ ScreenState& ScreenState::operator= (const ScreenState& other)
     auditionBandOnly = other.auditionBandOnly;
     stillPicture = other.stillPicture;
     settings = other.settings;
+    songView = other.songView;
+    song = other.song;
+    playHeadSeconds = other.playHeadSeconds;
     width = other.width;
     height = other.height;
     area = other.area;
@@ -125,6 +129,16 @@ bool ScreenState::read (const ScreenHost& host, const TrackTable& newTracks)
     changed = changed || newGroup != linkGroup || newGroupLastListed != groupLastListed || newListedCount != listedCount || newTicked != ticked || newRange != dbRange || newHeld != auditionHeld
               || newBandOnly != auditionBandOnly || ! printsSameSettings (newSettings, settings);
 
+    // The song shows only in the SONG view: elsewhere a new map or a moving play head draws nothing new.
+    auto newSong = host.songMap();
+    if (newSong == nullptr)
+        newSong = song;
+    const auto head = host.playHeadSeconds();
+    const auto newHead = head >= 0.0 ? std::round (head * 10.0) / 10.0 : -1.0;
+    changed = changed || (songView && (newSong != song || newHead != playHeadSeconds));
+    song = std::move (newSong);
+    playHeadSeconds = newHead;
+
     listedCount = newListedCount;
     linkGroup = newGroup;
     groupLastListed = newGroupLastListed;
@@ -158,7 +172,8 @@ bool ScreenState::drawsSameFrameAs (const ScreenState& other) const
         && auditionHeld == other.auditionHeld && auditionBandOnly == other.auditionBandOnly && printsSameSettings (settings, other.settings)
         && width == other.width && height == other.height && bandSelected == other.bandSelected && bandByHand == other.bandByHand
         && selectedMasked == other.selectedMasked && selectedMasker == other.selectedMasker && selectedLowHz == other.selectedLowHz
-        && selectedHighHz == other.selectedHighHz && dragging == other.dragging;
+        && selectedHighHz == other.selectedHighHz && dragging == other.dragging && songView == other.songView
+        && (! songView || (song == other.song && playHeadSeconds == other.playHeadSeconds));
 }
 
 void ScreenState::setSize (int newWidth, int newHeight)
@@ -173,6 +188,39 @@ void ScreenState::setSize (int newWidth, int newHeight)
     area.hint = { 14.0f, screenHeight - 44.0f, screenWidth - 268.0f, 36.0f };
     area.matrix = { screenWidth - 238.0f, 48.0f, 150.0f, 150.0f };
     area.flagged = { screenWidth - 238.0f, 238.0f, 226.0f, screenHeight - 248.0f };
+
+    // The SONG view: a lane for each FLAGGED row under the bands over time, captions at the left.
+    area.songLaneStep = 14.0f;
+    const auto lanesTop = screenHeight - 52.0f - static_cast<float> (tsl::kMaxFlaggedBands) * area.songLaneStep;
+    area.songGrid = { 120.0f, 36.0f, std::max (area.graph.getRight() - 120.0f, 0.0f), std::max (lanesTop - 22.0f - 36.0f, 0.0f) };
+    area.songLane = { 120.0f, lanesTop, area.songGrid.getWidth(), 11.0f };
+    area.songCaption = { 14.0f, lanesTop - 1.0f, 100.0f, 13.0f };
+}
+
+juce::Rectangle<float> ScreenState::songLaneArea (int i) const noexcept
+{
+    return area.songLane.translated (0.0f, area.songLaneStep * static_cast<float> (i));
+}
+
+double ScreenState::songSecondsShown() const noexcept
+{
+    return SongPainter::shownSeconds (*song, playHeadSeconds);
+}
+
+std::vector<std::pair<double, double>> ScreenState::songSpansOf (const tsl::FlaggedBand& flagged) const
+{
+    const tsl::SongClash clash { ownerOf (flagged.maskedSlot), flagged.maskerSlot < 0 ? 0 : ownerOf (flagged.maskerSlot),
+                                 static_cast<int16_t> (flagged.firstBand), static_cast<int16_t> (flagged.lastBand), 0 };
+    return song->spansOf (clash, song->endSeconds());
+}
+
+juce::String ScreenState::songSpansText (const tsl::FlaggedBand& flagged) const
+{
+    if (song->empty())
+        return "not heard in the song yet";
+
+    const auto spans = songSpansOf (flagged);
+    return spans.empty() ? juce::String ("adds up over the song") : formatSongSpans (spans);
 }
 
 //==============================================================================
@@ -381,6 +429,12 @@ std::pair<juce::String, juce::String> ScreenState::messageBox() const
 
 std::pair<juce::String, bool> ScreenState::hintText() const
 {
+    if (songView)
+        return { song->empty() ? juce::String ("SONG: play the song in the host, and each flagged clash lights its lane where it happens.")
+                               : "SONG: where in the song each flagged clash happens, as last played, in a " + formatOneDecimal (static_cast<float> (song->windowSeconds))
+                                     + " s moving window. Press SONG again for the moment.",
+                 false };
+
     if (! bandSelected && stillPicture)
         return { {}, false };
 

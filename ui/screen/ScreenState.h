@@ -35,6 +35,10 @@ struct ScreenState
     struct Areas
     {
         juce::Rectangle<float> status, graph, heatStrip, pairsPanel, matrix, flagged, hint;
+        /** The SONG view: the bands over time, the first of its lanes (one per FLAGGED row, each
+            the next below) and their captions' column. */
+        juce::Rectangle<float> songGrid, songLane, songCaption;
+        float songLaneStep = 0.0f;
     };
 
     /** Copies the published analysis, the track table and what the screen reads of the
@@ -52,6 +56,15 @@ struct ScreenState
 
     /** True when the two analyses draw the same on this screen: all but their publication's number, the load as printed. */
     bool drawsSameAnalysis (const tsl::AnalysisSnapshot& a, const tsl::AnalysisSnapshot& b) const;
+
+    /** Where in the song a flagged entry was flagged, as the song map holds it. */
+    std::vector<std::pair<double, double>> songSpansOf (const tsl::FlaggedBand& flagged) const;
+    /** Those spans as the FLAGGED list prints them in the SONG view. */
+    juce::String songSpansText (const tsl::FlaggedBand& flagged) const;
+    /** How much of the song the SONG view spans. */
+    double songSecondsShown() const noexcept;
+    /** Where lane i of the SONG view lies. */
+    juce::Rectangle<float> songLaneArea (int i) const noexcept;
 
     /** How many rows of the FLAGGED list fit and are filled, and where row i lies. */
     int flaggedRowsShown() const noexcept;
@@ -121,6 +134,13 @@ struct ScreenState
         how to use it, and no load figure, which would differ from one run to the next. */
     bool stillPicture = false;
     tsl::EngineSettings settings {};
+
+    /** The SONG view is shown instead of the graph. */
+    bool songView = false;
+    /** When in the song each clash happened; never null. */
+    std::shared_ptr<const tsl::SongMap> song;
+    /** The host's play head, to a tenth of a second; below 0 while stopped. */
+    double playHeadSeconds = -1.0;
 
     int width = 0, height = 0;
     Areas area;

@@ -40,7 +40,7 @@ float SongPainter::xOf (juce::Rectangle<float> grid, double seconds, double song
 double SongPainter::shownSeconds (const SongMap& map, double playHeadSeconds) noexcept
 {
     const auto end = std::max ({ map.endSeconds(), playHeadSeconds, 1.0 });
-    const auto every = end <= 600.0 ? 30.0 : 300.0;
+    const auto every = end <= 120.0 ? 10.0 : (end <= 600.0 ? 30.0 : 300.0);
     return std::ceil (end / every) * every;
 }
 
@@ -154,7 +154,7 @@ void SongPainter::drawLane (juce::Graphics& g, juce::Rectangle<float> lane, juce
     g.fillRect (lane);
     g.setFont (font);
 
-    if (clash.spans.empty())
+    if (clash.spans.empty() && clash.heard)
     {
         g.setColour (palette::sage);
         g.drawText (neverFlaggedText (windowSeconds), lane.reduced (6.0f, 0.0f), juce::Justification::centredLeft, true);

@@ -17,6 +17,8 @@ struct SongLane
     juce::String caption;
     int grade = 0;
     std::vector<std::pair<double, double>> spans;
+    /** False before any of the song was heard: a dark lane then says nothing. */
+    bool heard = true;
 };
 
 /**
