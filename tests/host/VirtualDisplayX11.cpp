@@ -67,9 +67,10 @@ juce::String startServer (int n, pid_t& server)
     if (server == 0)
     {
         close (pipeFds[0]);
-        // The server goes when the test program goes, however it ends.
+        // The server goes when the test program goes, however it ends. Large enough for the
+        // analyzer's face at twice its size.
         prctl (PR_SET_PDEATHSIG, SIGTERM);
-        execlp ("Xvfb", "Xvfb", display.toRawUTF8(), "-displayfd", writeFd.toRawUTF8(), "-screen", "0", "1920x1200x24",
+        execlp ("Xvfb", "Xvfb", display.toRawUTF8(), "-displayfd", writeFd.toRawUTF8(), "-screen", "0", "2640x1680x24",
                 "-nolisten", "tcp", "-noreset", static_cast<char*> (nullptr));
         _exit (127);
     }

@@ -583,6 +583,201 @@ TEST_F (EditorWindow, TheFaceIsDrawnFromItsFullResolutionImageAtTheDisplaysScale
     RecordProperty ("difference_from_1x", juce::String (fromSoft, 2).toStdString());
 }
 
+// The Windows stage's displays are too small for the face at twice its size at their own scales.
+#if ! JUCE_WINDOWS
+namespace
+{
+/** A host playing a 20 s song with its transport rolling, five times faster than real time: a
+    kick all through and a bass from 0:10 on, each on a tap, and the analyzer on their sum told
+    the song's time by the host's play head. The analyzer holds what it measured. */
+class SongPlayer : public juce::Thread,
+                   private juce::AudioPlayHead
+{
+public:
+    static constexpr double kSongSeconds = 20.0;
+
+    SongPlayer (juce::AudioPluginInstance& kickIn, juce::AudioPluginInstance& bassIn, juce::AudioPluginInstance& analyzerIn)
+        : juce::Thread ("host transport"), kick (kickIn), bass (bassIn), analyzer (analyzerIn)
+    {
+        analyzer.setPlayHead (this);
+        startThread (juce::Thread::Priority::high);
+    }
+
+    ~SongPlayer() override
+    {
+        stopThread (5000);
+        analyzer.setPlayHead (nullptr);
+    }
+
+    std::atomic<bool> finished { false };
+
+private:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setTimeInSamples (position);
+        info.setTimeInSeconds (static_cast<double> (position) / kRate);
+        return info;
+    }
+
+    void run() override
+    {
+        juce::AudioBuffer<float> kickBlock (2, kBlock), bassBlock (2, kBlock), sum (2, kBlock);
+        juce::MidiBuffer midi;
+
+        while (! threadShouldExit() && position + kBlock <= static_cast<int64_t> (kSongSeconds * kRate))
+        {
+            for (int i = 0; i < kBlock; ++i)
+            {
+                const auto t = static_cast<double> (position + i) / kRate;
+                const auto beat = std::fmod (t, 0.5);
+                const auto k = static_cast<float> (0.4 * std::exp (-beat / 0.12) * std::sin (juce::MathConstants<double>::twoPi * 55.0 * beat));
+                const auto b = t >= 10.0 ? static_cast<float> (0.8 * std::sin (juce::MathConstants<double>::twoPi * 62.0 * t)) : 0.0f;
+
+                for (int c = 0; c < 2; ++c)
+                {
+                    kickBlock.setSample (c, i, k);
+                    bassBlock.setSample (c, i, b);
+                }
+            }
+
+            sum.copyFrom (0, 0, kickBlock, 0, 0, kBlock);
+            sum.copyFrom (1, 0, kickBlock, 1, 0, kBlock);
+            sum.addFrom (0, 0, bassBlock, 0, 0, kBlock);
+            sum.addFrom (1, 0, bassBlock, 1, 0, kBlock);
+            kick.processBlock (kickBlock, midi);
+            bass.processBlock (bassBlock, midi);
+            analyzer.processBlock (sum, midi);
+            position += kBlock;
+            wait (2);
+        }
+
+        finished = true;
+    }
+
+    juce::AudioPluginInstance &kick, &bass, &analyzer;
+    std::atomic<int64_t> position { 0 };
+};
+
+/** Where the SONG view's lanes are lit, as shares of their width: the first and the last
+    moment any lane is lit, and how much of each half of the song some lane lights. */
+struct LaneLight
+{
+    double first = 1.0, last = 0.0, firstHalf = 0.0, secondHalf = 0.0;
+};
+
+LaneLight laneLight (const juce::Image& face, double scale)
+{
+    // The lanes run along the screen's window from 120 to 650 points across, the first from 312
+    // to 323 down, the others 14 points apart.
+    const auto left = (layout::screen.x + 120.0) * scale, right = (layout::screen.x + 650.0) * scale;
+    const auto width = right - left;
+    LaneLight light;
+    int lit[2] {}, all[2] {};
+
+    for (int x = juce::roundToInt (left) + 1; x < juce::roundToInt (right) - 1; ++x)
+    {
+        bool isLit = false;
+
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            const auto pixel = face.getPixelAt (x, juce::roundToInt ((layout::screen.y + 317.5 + 14.0 * lane) * scale));
+            isLit = isLit || (pixel.getRed() > 150 && pixel.getRed() > pixel.getBlue() + 60);
+        }
+
+        const auto share = (x - left) / width;
+        ++all[share < 0.5 ? 0 : 1];
+
+        if (isLit)
+        {
+            ++lit[share < 0.5 ? 0 : 1];
+            light.first = std::min (light.first, share);
+            light.last = std::max (light.last, share);
+        }
+    }
+
+    light.firstHalf = static_cast<double> (lit[0]) / std::max (all[0], 1);
+    light.secondHalf = static_cast<double> (lit[1]) / std::max (all[1], 1);
+    return light;
+}
+} // namespace
+
+// A song with a clash in its second half only, played by a host with a rolling transport: the
+// SONG key shows the clash's lane lit in the second half only, at 1x and at 2x.
+TEST (SongInAHost, TheSongViewLightsAClashOnlyWhereTheSongHasIt)
+{
+    ASSERT_NE (VirtualDisplay::running(), nullptr);
+    Host host;
+    auto kick = host.create (kRate, kBlock), bass = host.create (kRate, kBlock), analyzer = host.create (kRate, kBlock);
+    ASSERT_TRUE (kick != nullptr && bass != nullptr && analyzer != nullptr);
+
+    auto tree = pluginTree (*analyzer);
+    for (auto param : tree.getChildWithName ("PARAMS"))
+    {
+        if (param["id"].toString() == "role")
+            param.setProperty ("value", 1.0f, nullptr);
+        if (param["id"].toString() == "integ")
+            param.setProperty ("value", 5.0f, nullptr);
+    }
+    tree.setProperty ("ticked", pluginTree (*kick)["uid"].toString() + " " + pluginTree (*bass)["uid"].toString(), nullptr);
+    loadPluginTree (*analyzer, tree);
+
+    for (auto* instance : { kick.get(), bass.get(), analyzer.get() })
+        instance->prepareToPlay (kRate, kBlock);
+
+    {
+        SongPlayer player (*kick, *bass, *analyzer);
+        ASSERT_TRUE (pumpUntil ([&] { return player.finished.load(); }, 60000));
+    }
+
+    PluginWindow window (*analyzer);
+    ASSERT_NE (window.getEditor(), nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return window.hasSize (width (layout::analyzerFace), height (layout::analyzerFace)) && window.showsPanel(); }));
+    pump (300);
+
+    const auto key = layout::songKeyCap;
+    VirtualDisplay::running()->click (window.screenBounds().getPosition() + juce::Point<int> (juce::roundToInt (key.x + key.w / 2), juce::roundToInt (key.y + key.h / 2)), false);
+
+    const auto pictures = juce::File (juce::SystemStats::getEnvironmentVariable ("TESSALOOM_SONG_PICTURES", {}));
+
+    for (const auto scale : { 1.0, 2.0 })
+    {
+        window.getEditor()->setScaleFactor (static_cast<float> (scale));
+        const auto native = scale * VirtualDisplay::scale();
+        ASSERT_TRUE (pumpUntil ([&] { return window.hasSizeNear (width (layout::analyzerFace) * scale, height (layout::analyzerFace) * scale); }));
+
+        juce::Image face;
+        LaneLight light;
+        const auto lit = pumpUntil ([&]
+        {
+            pump (200);
+            face = VirtualDisplay::running()->capture (window.screenBounds());
+            light = laneLight (face, native);
+            return light.secondHalf > 0.3;
+        }, 10000);
+
+        if (pictures != juce::File() && face.isValid())
+        {
+            const auto shot = face.getClippedImage ({ juce::roundToInt (20 * native), juce::roundToInt (70 * native), juce::roundToInt (940 * native), juce::roundToInt (512 * native) });
+            juce::PNGImageFormat png;
+            juce::FileOutputStream out (pictures.getChildFile ("song-view-" + juce::String (juce::roundToInt (scale)) + "x.png"));
+            out.setPosition (0);
+            out.truncate();
+            png.writeImageToStream (shot, out);
+        }
+
+        ASSERT_TRUE (lit) << "at " << scale << "x the lane is lit over " << light.secondHalf << " of the second half";
+        EXPECT_EQ (light.firstHalf, 0.0) << "at " << scale << "x, lit from " << light.first;
+        EXPECT_GT (light.first, 0.5) << "at " << scale << "x";
+        EXPECT_GT (light.secondHalf, 0.6) << "at " << scale << "x";
+    }
+
+    for (auto* instance : { kick.get(), bass.get(), analyzer.get() })
+        instance->releaseResources();
+}
+#endif
+
 #if JUCE_PLUGINHOST_LV2
 // The same face through an LV2 host's UI: JUCE's LV2 hosting embeds the plug-in's X11 UI.
 TEST (Lv2EditorWindow, TheFaceOpensThroughTheLv2Ui)
