@@ -1660,6 +1660,30 @@ TEST_F (CommandLine, TheTimelineSaysWhenTheClashHappens)
     EXPECT_EQ (probe (15.0), lit);
     for (const auto dark : { 5.0, 35.0 })
         EXPECT_EQ (probe (dark), tsl::ui::palette::soot) << dark << " s";
+
+    // A lane the moving window never lit says why in words, and the grade colours have a key.
+    int neverLit = 0;
+    for (int i = 0; i < flaggedOf (report).size(); ++i)
+    {
+        if (timeline["when"][i]["spans"].size() > 0)
+            continue;
+
+        ++neverLit;
+        const auto never = layout.lanes[static_cast<size_t> (i)];
+        int written = 0;
+        for (int x = juce::roundToInt (never.getX() * 2.0f); x < juce::roundToInt (never.getRight() * 2.0f); ++x)
+            written += picture.getPixelAt (x, juce::roundToInt (never.getCentreY() * 2.0f)) != tsl::ui::palette::soot ? 1 : 0;
+        EXPECT_GT (written, 40) << "entry " << i;
+    }
+    EXPECT_GT (neverLit, 0) << result.out;
+
+    for (const auto grade : { 1, 2, 3 })
+    {
+        bool found = false;
+        for (int x = juce::roundToInt (layout.grid.getCentreX() * 2.0f); x < picture.getWidth() && ! found; ++x)
+            found = picture.getPixelAt (x, 30) == tsl::ui::ScreenState::gradeColour (grade);
+        EXPECT_TRUE (found) << "the key's swatch of grade " << grade;
+    }
 }
 
 // JUCE 7's parser of an AIFF's category tags reads past its buffer when they are damaged (the

@@ -2,6 +2,7 @@
 #include "tools/harness/SyntheticMouse.h"
 
 #include "ui/Palette.h"
+#include "ui/screen/FrequencyAxis.h"
 
 #include <gtest/gtest.h>
 
@@ -604,5 +605,151 @@ TEST (ScreenFrames, ARendererWhoseFrameIsNotTakenDrawsNoOther)
     ASSERT_TRUE (renderer.takeNewest (shown));
     EXPECT_FLOAT_EQ (shown->state.selectedLowHz, 400.0f) << "the newest request was drawn";
     EXPECT_FALSE (renderer.takeNewest (shown));
+}
+/** A screen with two flagged clashes over a minute of recorded song: the first (T0 under T1,
+    bands 5 to 10) flagged from 0:30 to 0:45, the second (T2 under the rest) never. */
+struct SongScreen
+{
+    struct Host : ScreenFixture::CraftedHost
+    {
+        using CraftedHost::CraftedHost;
+        double playHeadSeconds() const override { return head; }
+        double head = -1.0;
+    };
+
+    SongScreen()
+    {
+        arrangeClashes (f);
+        auto& first = f.addFlagged (0, 1, 50.0f, 100.0f, 3);
+        first.firstBand = 5;
+        first.lastBand = 10;
+        auto& second = f.addFlagged (2, -1, 400.0f, 500.0f, 2);
+        second.firstBand = 30;
+        second.lastBand = 32;
+
+        map.bandCount = ScreenFixture::kBands;
+        for (int32_t i = 0; i < 60; ++i)
+        {
+            tsl::SongStep step;
+            step.index = i;
+            if (i >= 30 && i < 45)
+            {
+                step.worstGrade[8] = 3;
+                step.flaggedCount = 1;
+                step.flagged[0] = { ScreenFixture::uidOf (0), ScreenFixture::uidOf (1), 6, 9, 3 };
+            }
+            map.record (step);
+        }
+        f.processor.replaceSongMap (map);
+        screen.setSize (904, 476);
+        screen.update (f.tracks);
+    }
+
+    ScreenFixture f;
+    tsl::SongMap map;
+    Host host { f.processor, *f.snapshot };
+    tsl::ui::Screen screen { host };
+};
+
+// The SONG view: each flagged clash's lane lit where the song map flagged it and dark elsewhere,
+// one never flagged saying why, the bands over time in their grade's colour, the FLAGGED rows
+// saying when; the play head where the host's is.
+TEST (SongView, LanesLightWhereEachClashWasFlaggedAndOneNeverFlaggedSaysWhy)
+{
+    SongScreen song;
+    song.host.head = 52.0;
+    song.screen.setSongView (true);
+    song.screen.update (song.f.tracks);
+    const auto image = render (song.screen, 1.0f);
+    const auto& state = song.screen.state();
+    ASSERT_EQ (state.songSecondsShown(), 60.0);
+
+    const auto at = [&] (juce::Rectangle<float> area, double seconds)
+    {
+        const auto x = area.getX() + area.getWidth() * static_cast<float> (seconds / 60.0);
+        return image.getPixelAt (juce::roundToInt (x), juce::roundToInt (area.getCentreY()));
+    };
+
+    // Under the glass, which lightens the screen by a few levels where its sheen lies.
+    const auto near = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) <= 6 && std::abs (a.getGreen() - b.getGreen()) <= 6 && std::abs (a.getBlue() - b.getBlue()) <= 6;
+    };
+
+    const auto lane = state.songLaneArea (0);
+    EXPECT_TRUE (near (at (lane, 37.0), tsl::ui::ScreenState::gradeColour (3)));
+    for (const auto dark : { 10.0, 29.0, 46.0 })
+        EXPECT_TRUE (near (at (lane, dark), tsl::ui::palette::soot)) << dark << " s";
+
+    int written = 0;
+    const auto never = state.songLaneArea (1).toNearestInt();
+    for (int x = never.getX(); x < never.getRight(); ++x)
+        written += near (image.getPixelAt (x, never.getCentreY()), tsl::ui::palette::soot) ? 0 : 1;
+    EXPECT_GT (written, 20) << "the never-flagged lane says why";
+
+    // Band 8 (50 to 57 Hz) at 0:37, in the grade's colour.
+    const auto& grid = state.area.songGrid;
+    const auto y = grid.getBottom() - grid.getHeight() * tsl::ui::frequencyAxis::fractionOf (53.0f);
+    EXPECT_TRUE (near (image.getPixelAt (juce::roundToInt (grid.getX() + grid.getWidth() * 37.0f / 60.0f), juce::roundToInt (y)), tsl::ui::ScreenState::gradeColour (3)));
+
+    EXPECT_EQ (state.songSpansText (song.f.snapshot->flagged[0]), juce::String (juce::CharPointer_UTF8 ("0:30\xe2\x80\x93" "0:45")));
+    EXPECT_EQ (state.songSpansText (song.f.snapshot->flagged[1]), "adds up over the song");
+    EXPECT_TRUE (state.hintText().first.startsWith ("SONG"));
+
+    // The play head's line, a point wide, wherever it falls between two pixels.
+    const auto headX = grid.getX() + grid.getWidth() * 52.0f / 60.0f;
+    const auto brightest = std::max (image.getPixelAt (static_cast<int> (std::floor (headX - 0.5f)), juce::roundToInt (grid.getCentreY())).getBrightness(),
+                                     image.getPixelAt (static_cast<int> (std::floor (headX)), juce::roundToInt (grid.getCentreY())).getBrightness());
+    EXPECT_GT (brightest, 0.5f) << "the play head";
+
+    // Off again: the graph, and no lanes.
+    song.screen.setSongView (false);
+    EXPECT_FALSE (near (render (song.screen, 1.0f).getPixelAt (juce::roundToInt (lane.getX() + lane.getWidth() * 37.0f / 60.0f), juce::roundToInt (lane.getCentreY())),
+                        tsl::ui::ScreenState::gradeColour (3)));
+}
+
+// Drawn on the screen's own thread, the SONG view shows what one paint shows, at 1x and 2x.
+TEST (SongView, AComposedFrameShowsWhatOnePaintShows)
+{
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SongScreen song;
+        song.host.head = 40.0;
+        song.screen.setSongView (true);
+        song.screen.setDrawnOffThread (true);
+        song.screen.update (song.f.tracks);
+        const auto shown = composed (song.screen, scale);
+
+        tsl::ui::Screen fresh (song.host);
+        fresh.setSize (904, 476);
+        fresh.setSongView (true);
+        fresh.update (song.f.tracks);
+        expectSameScreen (shown, render (fresh, scale), song.screen.state(), scale, juce::String (scale) + "x");
+    }
+}
+
+// Counted: outside the SONG view a new map or a moving play head draws nothing; in it, each does
+// once, and the same again draws nothing.
+TEST (SongView, TheSongIsDrawnOnlyWhereAndWhenItChanged)
+{
+    SongScreen song;
+    tsl::ui::ScreenState state;
+    state.setSize (904, 476);
+    state.read (song.host, song.f.tracks);
+    EXPECT_FALSE (state.read (song.host, song.f.tracks));
+
+    song.map.record ({});
+    song.f.processor.replaceSongMap (song.map);
+    song.host.head = 12.0;
+    EXPECT_FALSE (state.read (song.host, song.f.tracks)) << "the graph shows neither";
+
+    state.songView = true;
+    song.f.processor.replaceSongMap (song.map);
+    EXPECT_TRUE (state.read (song.host, song.f.tracks)) << "a new map";
+    EXPECT_FALSE (state.read (song.host, song.f.tracks));
+    song.host.head = 12.04;
+    EXPECT_FALSE (state.read (song.host, song.f.tracks)) << "within a tenth of a second";
+    song.host.head = 12.2;
+    EXPECT_TRUE (state.read (song.host, song.f.tracks)) << "the play head moved";
 }
 } // namespace
