@@ -5,7 +5,14 @@
 // preset's step rate; the step's transforms as the engine calls them (its
 // plans, the input copied in); the floor, the same transforms through FFTW's
 // best plans (aligned, out of place, measured) alone; and step / floor.
+//
+// SongRecording: the same step as the analyzer's thread runs it, beside the
+// song map's recorder following it (its moving window over the step's own
+// band analysis) and taking a step of the song once a second of hops;
+// counters: the step, the recording, and the recording's share of the step.
 #include "engine/AnalysisEngine.h"
+#include "engine/AnalysisStep.h"
+#include "engine/SongRecorder.h"
 #include "plugin/AnalysisSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -162,7 +169,94 @@ void AnalysisStep (benchmark::State& state)
     state.SetLabel (kPrecisionPresets[static_cast<size_t> (preset)].name);
 }
 
+/** Every track's window the same from step to step, as the analyzer's scratch windows hold them. */
+class SteadyTaps : public tsl::StepSource
+{
+public:
+    SteadyTaps (const std::vector<::Track>& tracksIn, int countIn) : tracks (tracksIn), count (countIn) {}
+
+    bool readTrack (int slot, StepSource::Track& track) noexcept override
+    {
+        if (slot >= count)
+            return false;
+
+        const auto& t = tracks[static_cast<size_t> (slot)];
+        track = { static_cast<uint64_t> (slot) + 1, t.left.data(), t.right.data(), 1.0f };
+        return true;
+    }
+
+    void readOwnInput (const float*& left, const float*& right) noexcept override
+    {
+        left = tracks.back().left.data();
+        right = tracks.back().right.data();
+    }
+
+private:
+    const std::vector<::Track>& tracks;
+    const int count;
+};
+
+void SongRecording (benchmark::State& state)
+{
+    const auto preset = static_cast<int> (state.range (0));
+    const auto numTaps = static_cast<int> (state.range (1));
+    const auto settings = withPrecision ({}, preset);
+    auto engine = std::make_unique<tsl::AnalysisEngine>();
+    engine->measuresPlans = true;
+    engine->reconfigure (kSampleRate, settings);
+    engine->updateSettings (settings);
+    juce::SharedResourcePointer<tsl::FftPlanner> planner;
+    planner->waitUntilIdle();
+
+    tsl::SongRecorder recorder;
+    recorder.prepare (kSampleRate, settings);
+    const auto tracks = makeTracks (numTaps + 1, engine->mainFftSize);
+    SteadyTaps source (tracks, numTaps);
+    tsl::AnalysisStep step;
+    std::vector<int32_t> ticked;
+    for (int t = 0; t < std::min (numTaps, 8); ++t)
+        ticked.push_back (t);
+    auto songStep = std::make_unique<tsl::SongStep>();
+
+    const auto hopsPerSongStep = static_cast<int> (std::round (kSampleRate / engine->hopSize));
+    int hops = 0;
+    const auto run = [&] { step.run (*engine, source); };
+    const auto record = [&]
+    {
+        recorder.follow (*engine, step);
+
+        if (++hops % hopsPerSongStep == 0)
+            recorder.take (hops / hopsPerSongStep, ticked.data(), static_cast<int> (ticked.size()), false, step, *songStep);
+    };
+
+    for (int i = 0; i < 20; ++i)
+    {
+        run();
+        record();
+    }
+
+    double stepSeconds = 0.0, recordingSeconds = 0.0;
+
+    // A second of hops at a time, so that each sample holds one step of the song taken.
+    for (auto _ : state)
+        for (int i = 0; i < hopsPerSongStep; ++i)
+        {
+            stepSeconds += secondsPerRun (1, run);
+            recordingSeconds += secondsPerRun (1, record);
+        }
+
+    const auto runs = static_cast<double> (state.iterations()) * hopsPerSongStep;
+    state.counters["step_us"] = 1e6 * stepSeconds / runs;
+    state.counters["recording_us"] = 1e6 * recordingSeconds / runs;
+    state.counters["recording_pct"] = 100.0 * recordingSeconds / stepSeconds;
+    state.SetLabel (kPrecisionPresets[static_cast<size_t> (preset)].name);
+}
+
 } // namespace
+
+BENCHMARK (SongRecording)
+    ->ArgsProduct ({ { 1, 3 }, { 8, 32 } })
+    ->Unit (benchmark::kMillisecond);
 
 BENCHMARK (AnalysisStep)
     ->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 8, 32 } })

@@ -4,7 +4,10 @@
 // follows a new analysis, as while a song plays: each level a twentieth of a
 // dB away from the last one's (the worst case for the graph, nothing else
 // changes), or (mode 3) four consecutive publications of the same song, 30 ms
-// apart, in turn, in which the flagged list and the matrix change too.
+// apart, in turn, in which the flagged list and the matrix change too; or
+// (mode 4) the SONG view of a three-minute song map of that mix, its play
+// head a tenth of a second on at each drawing and the map a step longer at
+// every tenth (three times as often as while a song plays).
 //
 // ScreenPaint: one paint of the whole screen into an ARGB image at 1x
 // (904 x 476) and 2x (1808 x 952, a display at 200 %); the "layers" runs
@@ -47,10 +50,47 @@ public:
     tsl::EngineSettings engineSettings() const override { return {}; }
     int linkGroup() const override { return 0; }
     void setAuditionSelection (float, float, uint64_t, uint64_t) override {}
+    std::shared_ptr<const tsl::SongMap> songMap() const override { return song; }
+    double playHeadSeconds() const override { return playHead; }
 
     bool auditionHeld = false;
     const AnalysisSnapshot* snapshot;
+    std::shared_ptr<const tsl::SongMap> song;
+    double playHead = -1.0;
 };
+
+/** Three minutes of song: each band's grade as the analysis ends it, give or take one step to
+    step, and the flagged list in two steps of three. */
+std::shared_ptr<tsl::SongMap> songOf (const AnalysisSnapshot& analysis, int steps)
+{
+    auto map = std::make_shared<tsl::SongMap>();
+    map->bandCount = analysis.bandCount;
+
+    for (int32_t i = 0; i < steps; ++i)
+    {
+        tsl::SongStep step;
+        step.index = i;
+
+        for (size_t b = 0; b < static_cast<size_t> (analysis.bandCount); ++b)
+            step.worstGrade[b] = static_cast<uint8_t> ((b / 8 + static_cast<size_t> (i)) % 4);
+
+        if (i % 3 != 0)
+        {
+            step.flaggedCount = static_cast<uint8_t> (analysis.flaggedCount);
+
+            for (size_t k = 0; k < step.flaggedCount; ++k)
+            {
+                const auto& f = analysis.flagged[k];
+                step.flagged[k] = { static_cast<uint64_t> (f.maskedSlot + 1), f.maskerSlot < 0 ? 0u : static_cast<uint64_t> (f.maskerSlot + 1),
+                                    static_cast<int16_t> (f.firstBand), static_cast<int16_t> (f.lastBand), static_cast<uint8_t> (f.grade) };
+            }
+        }
+
+        map->record (step);
+    }
+
+    return map;
+}
 
 enum Layers
 {
@@ -159,11 +199,18 @@ juce::MouseEvent mouseAt (juce::Component& c, float x, float downX, bool dragged
 /** A screen showing the song, its first flagged band selected and the mouse over the graph. */
 struct BusyScreen
 {
-    /** mode: 0 FOCUS off, 1 FOCUS on, 2 AUDITION held during a hand drag, 3 consecutive publications. */
+    /** mode: 0 FOCUS off, 1 FOCUS on, 2 AUDITION held during a hand drag, 3 consecutive publications, 4 the SONG view. */
     BusyScreen (int64_t mode, Layers layers, bool offThread)
         : snapshot (busySnapshot (mode == 1, layers)), stepOn (nextStep (*snapshot)),
-          host (mode == 3 ? *consecutivePublications().back() : *snapshot), realPublications (mode == 3)
+          host (mode == 3 ? *consecutivePublications().back() : *snapshot), realPublications (mode == 3), song (mode == 4)
     {
+        if (song)
+        {
+            host.song = songOf (*snapshot, 180);
+            host.playHead = 60.0;
+            screen.setSongView (true);
+        }
+
         screen.setSize (904, 476);
         screen.setDrawnOffThread (offThread);
         screen.update (tracks);
@@ -186,6 +233,14 @@ struct BusyScreen
         else
             host.snapshot = host.snapshot == snapshot.get() ? stepOn.get() : snapshot.get();
 
+        if (song)
+        {
+            host.playHead += 0.1;
+
+            if (++published % 10 == 0)
+                host.song = songOf (*snapshot, 180 + published / 10);
+        }
+
         screen.update (tracks);
     }
 
@@ -200,7 +255,7 @@ struct BusyScreen
 
     const std::unique_ptr<AnalysisSnapshot> snapshot, stepOn;
     BenchHost host;
-    const bool realPublications;
+    const bool realPublications, song;
     int published = 0;
     const tsl::ui::TrackTable tracks = benchTracks();
     tsl::ui::Screen screen { host };
@@ -345,6 +400,7 @@ BENCHMARK (ScreenFrameDrawing)
     ->ArgNames ({ "percent", "mode" })
     ->Args ({ 100, 0 })->Args ({ 150, 0 })->Args ({ 200, 0 })->Args ({ 100, 1 })->Args ({ 200, 1 })
     ->Args ({ 100, 3 })->Args ({ 150, 3 })->Args ({ 200, 3 })
+    ->Args ({ 100, 4 })->Args ({ 150, 4 })->Args ({ 200, 4 })
     ->UseRealTime()->Unit (benchmark::kMillisecond);
 
 BENCHMARK (ScreenFrameComposition)

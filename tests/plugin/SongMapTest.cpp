@@ -425,6 +425,8 @@ TEST (SongMapState, AMapAtTheBoundRoundTrips)
 
     const auto bytes = songMapToBytes (full);
     EXPECT_LT (bytes.getSize(), 4u << 20);
+    RecordProperty ("saved_bytes", static_cast<int> (bytes.getSize()));
+    RecordProperty ("held_bytes", static_cast<int> (full.steps().size() * sizeof (tsl::SongStep)));
     tsl::SongMap back;
     ASSERT_TRUE (songMapFromBytes (bytes.getData(), bytes.getSize(), back));
     expectSameSteps (back, full);
