@@ -327,6 +327,9 @@ TEST (ScreenAccessibility, TheFlaggedListReadsAsRowsThatTheKeyboardSelects)
     EXPECT_EQ (readerOf (list.row (0))->getRole(), Role::listItem);
     EXPECT_EQ (titleOf (list.row (0)), "400 to 800 Hz, T4 under T1, 90 %, masking");
     EXPECT_EQ (titleOf (list.row (1)), "600 to 1.2 kHz, T6 under the rest, 50 %, crowded");
+    f.screen.setSongView (true);
+    EXPECT_EQ (titleOf (list.row (0)), "400 to 800 Hz, T4 under T1, 90 %, masking, not heard in the song yet") << "the SONG view says when";
+    f.screen.setSongView (false);
     EXPECT_EQ (titleOf (access.statusLine()), f.screen.state().statusText());
     EXPECT_FALSE (isSelected (list.row (1)));
 

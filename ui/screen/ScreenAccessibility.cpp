@@ -168,9 +168,11 @@ juce::String ScreenAccessibility::FlaggedList::rowText (int i) const
     if (i >= state.flaggedRowsShown())
         return {};
 
+    // In the SONG view a row also says when in the song it was flagged, as it shows.
     const auto& flagged = state.snapshot->flagged[static_cast<size_t> (i)];
     return formatRange (flagged.lowHz, flagged.highHz) + ", " + flagCaption (state.tracks, flagged) + ", "
-         + percentText (flagged.coveredFraction) + ", " + gradeWord (flagged.grade);
+         + percentText (flagged.coveredFraction) + ", " + gradeWord (flagged.grade)
+         + (state.songView ? ", " + state.songSpansText (flagged).replace (juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93")), " to ") : juce::String());
 }
 
 bool ScreenAccessibility::FlaggedList::isRowSelected (int i) const
