@@ -23,6 +23,11 @@ bool cpuHasAvx2() noexcept
 #endif
 }
 
+bool plainPathsAsked() noexcept
+{
+    return plainPathsOnly.load (std::memory_order_relaxed);
+}
+
 void usePlainPathsOnly (bool plainOnly) noexcept
 {
     plainPathsOnly.store (plainOnly, std::memory_order_relaxed);

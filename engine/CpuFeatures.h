@@ -22,7 +22,11 @@ namespace tsl
     and the plain paths are not asked for. */
 bool cpuHasAvx2() noexcept;
 
-/** Takes the plain paths even where AVX2 runs (tests compare the two). */
+/** Takes the plain paths even where AVX2 runs (tests compare the two); an arm64 build's
+    NEON copies, which have a plain path beside them, follow it too. */
 void usePlainPathsOnly (bool plainOnly) noexcept;
+
+/** Whether usePlainPathsOnly asked for the plain paths. */
+bool plainPathsAsked() noexcept;
 
 } // namespace tsl

@@ -3,9 +3,11 @@
 # whole suite in Release, the threading tests again under ThreadSanitizer, the
 # unit suite and the editor's host-window tests under AddressSanitizer with
 # UndefinedBehaviorSanitizer, the saved-state loader and the command line's
-# stem readers under libFuzzer for a minute each, then the Windows x64 build, cross-compiled and loaded by a VST3 host
-# under Wine. The Debian package and the Windows installer of those builds are
-# installed, used and removed.
+# stem readers under libFuzzer for a minute each, the Linux arm64 build,
+# cross-compiled and tested under user-mode emulation, then the Windows x64
+# build, cross-compiled and loaded by a VST3 host under Wine. The Debian
+# packages and the Windows installer of those builds are installed, used and
+# removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +21,9 @@ ctest --preset release -j "$(nproc)"
 echo "== The Debian package of that build: installed into a private root, used, removed; lintian =="
 package="$(bash tools/release/package-deb.sh build build/packages | tail -n 1)"
 bash tools/release/check-deb.sh "$package" "$(find build/tests/tessaloom_vst3_host_artefacts -type f -name tessaloom_vst3_host | head -n 1)"
+
+echo "== Linux arm64: cross build, the unit suite and the command under emulation, its VST3 host test, its Debian package =="
+bash tools/run-arm64-check.sh
 
 echo "== The unit suite again in one process, shuffled, twice: no test leans on another's leftovers =="
 build/tests/tessaloom_tests --gtest_shuffle --gtest_repeat=2 --gtest_brief=1

@@ -36,6 +36,18 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586;
 
+/** The command under test: this build's, or the program TESSALOOM_COMMAND names (another
+    build's, as the arm64 one under emulation). */
+const char* commandPath()
+{
+    static const std::string path = []
+    {
+        const auto* given = std::getenv ("TESSALOOM_COMMAND");
+        return std::string (given != nullptr && *given != 0 ? given : TESSALOOM_CLI_PATH);
+    }();
+    return path.c_str();
+}
+
 using Signal = std::function<float (int channel, double seconds)>;
 
 float kickThump (int, double t)
@@ -140,7 +152,7 @@ protected:
         thrown away: its process id, or -1 when it could not be started. */
     pid_t start (const std::vector<std::string>& arguments)
     {
-        const std::string program = TESSALOOM_CLI_PATH;
+        const std::string program = commandPath();
         std::vector<char*> argv { const_cast<char*> (program.c_str()) };
         for (const auto& argument : arguments)
             argv.push_back (const_cast<char*> (argument.c_str()));
@@ -163,7 +175,7 @@ protected:
     {
         const auto outFile = folder.getChildFile ("stdout.txt");
         const auto errFile = folder.getChildFile ("stderr.txt");
-        juce::String command = "cd " + quoted (folder.getFullPathName()) + " && " + quoted (TESSALOOM_CLI_PATH);
+        juce::String command = "cd " + quoted (folder.getFullPathName()) + " && " + quoted (commandPath());
 
         for (const auto& argument : arguments)
             command << " " << quoted (argument);
@@ -1010,7 +1022,7 @@ TEST_F (CommandLine, DemoNeedsNoFilesAndSettingsGoByTheirPanelNames)
 TEST_F (CommandLine, AFailedWriteToStandardOutputExitsOne)
 {
     const auto kick = writeStem ("Kick.wav", kickThump, 0.5);
-    const auto command = "cd " + quoted (folder.getFullPathName()) + " && " + quoted (TESSALOOM_CLI_PATH) + " " + quoted (kick)
+    const auto command = "cd " + quoted (folder.getFullPathName()) + " && " + quoted (commandPath()) + " " + quoted (kick)
                          + " > /dev/full 2> " + quoted (folder.getChildFile ("stderr.txt").getFullPathName());
     const auto status = std::system (command.toRawUTF8());
     ASSERT_TRUE (WIFEXITED (status));
@@ -1018,7 +1030,7 @@ TEST_F (CommandLine, AFailedWriteToStandardOutputExitsOne)
     EXPECT_TRUE (folder.getChildFile ("stderr.txt").loadFileAsString().contains ("cannot write the report to standard output"));
 
     // With the JSON on standard output the text report goes to standard error: there too.
-    const auto toError = "cd " + quoted (folder.getFullPathName()) + " && " + quoted (TESSALOOM_CLI_PATH) + " " + quoted (kick)
+    const auto toError = "cd " + quoted (folder.getFullPathName()) + " && " + quoted (commandPath()) + " " + quoted (kick)
                          + " --json - > stdout.txt 2> /dev/full";
     const auto errorStatus = std::system (toError.toRawUTF8());
     ASSERT_TRUE (WIFEXITED (errorStatus));
@@ -1057,7 +1069,7 @@ TEST_F (CommandLine, AFullDiskLeavesEveryOutputAsItWasAndFails)
         ASSERT_TRUE (disk.folder.getChildFile ("shot.png").replaceWithText ("OLD")) << disk.what;
         ASSERT_TRUE (folder.getChildFile ("stdout.txt").replaceWithText ({}) && folder.getChildFile ("stderr.txt").replaceWithText ({}));
         const auto files = disk.folder.getNumberOfChildFiles (juce::File::findFiles, "*");
-        const auto command = "cd " + quoted (disk.folder.getFullPathName()) + " && (" + disk.limit + quoted (TESSALOOM_CLI_PATH) + " "
+        const auto command = "cd " + quoted (disk.folder.getFullPathName()) + " && (" + disk.limit + quoted (commandPath()) + " "
                              + quoted (folder.getChildFile (kick).getFullPathName()) + " --json report.json --png shot.png) > "
                              + quoted (folder.getChildFile ("stdout.txt").getFullPathName()) + " 2> " + quoted (folder.getChildFile ("stderr.txt").getFullPathName());
         const auto status = std::system (command.toRawUTF8());
@@ -1150,7 +1162,7 @@ TEST_F (CommandLine, AClosedStandardInputChangesNothing)
     for (const auto& stem : { writeStem ("Kick.wav", kickThump, 0.5), fixtures.getChildFile ("sine440.flac").getFullPathName(),
                               fixtures.getChildFile ("sine440.ogg").getFullPathName() })
     {
-        const auto command = "cd " + quoted (folder.getFullPathName()) + " && timeout 60 " + quoted (TESSALOOM_CLI_PATH) + " " + quoted (stem)
+        const auto command = "cd " + quoted (folder.getFullPathName()) + " && timeout 60 " + quoted (commandPath()) + " " + quoted (stem)
                              + " <&- > stdout.txt 2> stderr.txt";
         const auto status = std::system (command.toRawUTF8());
         ASSERT_TRUE (WIFEXITED (status)) << stem;
@@ -1345,7 +1357,7 @@ TEST_F (CommandLine, PathsTheSystemRefusesAreNamedForWhatIsWrong)
     const auto runUnprivileged = [this] (const std::vector<std::string>& arguments)
     {
         const auto out = folder.getChildFile ("stdout.txt"), err = folder.getChildFile ("stderr.txt");
-        const std::string program = TESSALOOM_CLI_PATH, where = folder.getFullPathName().toStdString();
+        const std::string program = commandPath(), where = folder.getFullPathName().toStdString();
         const std::string outPath = out.getFullPathName().toStdString(), errPath = err.getFullPathName().toStdString();
         std::vector<char*> argv { const_cast<char*> (program.c_str()) };
         for (const auto& argument : arguments)
@@ -1409,7 +1421,7 @@ TEST_F (CommandLine, PathsTheSystemRefusesAreNamedForWhatIsWrong)
     ASSERT_EQ (depth, 18);
 
     const auto errors = folder.getChildFile ("deep.txt");
-    const auto status = std::system ((quoted (TESSALOOM_CLI_PATH) + " Kick.wav --json report.json 2> " + quoted (errors.getFullPathName())).toRawUTF8());
+    const auto status = std::system ((quoted (commandPath()) + " Kick.wav --json report.json 2> " + quoted (errors.getFullPathName())).toRawUTF8());
 
     for (; depth > 0; --depth)
         if (chdir ("..") != 0 || rmdir (step.c_str()) != 0)
@@ -1708,7 +1720,7 @@ TEST_F (CommandLine, NamesThatAreNotUtf8AreReadAndWrittenAsGiven)
 
     const auto runBytes = [&] (const std::string& arguments)
     {
-        const auto command = "cd " + quoted (folder.getFullPathName()).toStdString() + " && " + quoted (TESSALOOM_CLI_PATH).toStdString() + " "
+        const auto command = "cd " + quoted (folder.getFullPathName()).toStdString() + " && " + quoted (commandPath()).toStdString() + " "
                              + arguments + " > stdout.txt 2> stderr.txt";
         const auto status = std::system (command.c_str());
         Outcome outcome;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <tuple>
 
 #if JUCE_LINUX
@@ -11,9 +12,14 @@
 
 namespace
 {
-/** Page faults this thread has taken so far; -1 where the system does not say. */
+/** Page faults this thread has taken so far; -1 where the system does not say, and under a
+    user-mode emulator (TESSALOOM_EMULATED set), whose own translation of code it first meets
+    faults pages in this thread. */
 long pageFaultsOfThisThread()
 {
+    if (std::getenv ("TESSALOOM_EMULATED") != nullptr)
+        return -1;
+
 #if JUCE_LINUX
     rusage usage {};
     getrusage (RUSAGE_THREAD, &usage);

@@ -4,10 +4,21 @@
 # command's demo, its manual page, the LV2 plug-in as lv2ls lists it, the VST3
 # plug-in loaded by the host test program), removes it and checks that none of
 # its files is left; then lintian, which must report no error.
+# A package of another architecture (arm64) is used under user-mode emulation,
+# with the host test program of its own build.
 # Usage: check-deb.sh PACKAGE HOST_TEST_PROGRAM
 set -euo pipefail
 package="$(realpath "${1:?usage: check-deb.sh PACKAGE HOST_TEST_PROGRAM}")"
 host="$(realpath "${2:?usage: check-deb.sh PACKAGE HOST_TEST_PROGRAM}")"
+
+arch="$(dpkg-deb --field "$package" Architecture)"
+case "$arch" in
+    amd64) bundleArch=x86_64-linux ;;
+    arm64) bundleArch=aarch64-linux ;;
+    *) echo "check-deb.sh: no check for $arch packages"; exit 1 ;;
+esac
+run=()
+[ "$arch" = "$(dpkg --print-architecture)" ] || run=(qemu-aarch64)
 
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
@@ -17,8 +28,9 @@ touch "$root/var/lib/dpkg/status"
 dpkgRoot=(dpkg --root="$root" --force-depends --force-not-root --force-bad-path --log=/dev/null)
 
 echo "-- installs"
+[ ${#run[@]} -eq 0 ] || "${dpkgRoot[@]}" --add-architecture "$arch"
 "${dpkgRoot[@]}" --install "$package" > "$root/dpkg.log" 2>&1 || { cat "$root/dpkg.log"; exit 1; }
-for file in usr/bin/tessaloom usr/lib/vst3/Tessaloom.vst3/Contents/x86_64-linux/Tessaloom.so usr/lib/lv2/Tessaloom.lv2/manifest.ttl \
+for file in usr/bin/tessaloom usr/lib/vst3/Tessaloom.vst3/Contents/$bundleArch/Tessaloom.so usr/lib/lv2/Tessaloom.lv2/manifest.ttl \
             usr/share/man/man1/tessaloom.1.gz usr/share/doc/tessaloom/copyright; do
     test -f "$root/$file" || { echo "the package did not install /$file"; exit 1; }
 done
@@ -38,7 +50,7 @@ while read -r pattern; do
 done < <(sed -n 's/^Files: //p' "$copyright" | tr ' ' '\n' | grep -v '^$')
 
 echo "-- the command runs its demo"
-"$root/usr/bin/tessaloom" --demo > "$root/demo.txt"
+"${run[@]}" "$root/usr/bin/tessaloom" --demo > "$root/demo.txt"
 grep -q "^Tessaloom analysis of 4 stems, 30.0 s at 48000 Hz" "$root/demo.txt" || { cat "$root/demo.txt"; exit 1; }
 
 echo "-- the manual page renders"
@@ -54,7 +66,7 @@ done
 # Every option the command's help prints has an entry of its own.
 while read -r option; do
     grep -qE "^ +${option}( |,|$)" "$root/man.txt" || { echo "the manual page does not describe $option"; exit 1; }
-done < <("$root/usr/bin/tessaloom" --help | grep -oE '^  --?[a-z-]*' | tr -d ' ' | sort -u)
+done < <("${run[@]}" "$root/usr/bin/tessaloom" --help | grep -oE '^  --?[a-z-]*' | tr -d ' ' | sort -u)
 
 echo "-- lv2ls lists the installed plug-in"
 # LV2's own vocabulary from the copy JUCE carries, as the build's bundle check reads it.
@@ -67,7 +79,7 @@ done
 LV2_PATH="$root/lv2path" lv2ls | grep -qx "urn:tessaloom:analyzer" || { echo "lv2ls does not list urn:tessaloom:analyzer"; exit 1; }
 
 echo "-- the host test program loads the installed VST3 and it passes audio through"
-TESSALOOM_VST3_BUNDLE="$root/usr/lib/vst3/Tessaloom.vst3" "$host" --gtest_brief=1 \
+TESSALOOM_VST3_BUNDLE="$root/usr/lib/vst3/Tessaloom.vst3" "${run[@]}" "$host" --gtest_brief=1 \
     --gtest_filter="Vst3Host.ScanFindsExactlyOneTessaloomByBrightmoss:Grid/PassThrough.OutputIsItsInputBitForBit/VST3_44100Hz_512_stereo_tap"
 
 echo "-- removal leaves none of its files"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the Debian package of a Linux Release build: the VST3 and LV2 bundles,
+# Makes the Debian package of a Linux Release build (amd64, or an arm64 cross
+# build): the VST3 and LV2 bundles,
 # the tessaloom command and its manual page, with dependencies computed from
 # the binaries and those the editor loads at run time. File times are SOURCE_DATE_EPOCH (default: the last commit's),
 # so the same build gives the same package.
@@ -12,6 +13,13 @@ command="$(find "$build/tools/cli" -type f -name tessaloom -perm -u+x | head -n 
 for part in "$artefacts/VST3/$product.vst3" "$artefacts/LV2/$product.lv2" "$command"; do
     test -e "$part" || { echo "package-deb.sh: $part is not built" >&2; exit 1; }
 done
+
+# The architecture the build made, and the tools that read its binaries.
+case "$(readelf -h "$command" | sed -n 's/^ *Machine: *//p')" in
+    AArch64) arch=arm64 strip=aarch64-linux-gnu-strip ;;
+    *X86-64) arch=amd64 strip=strip ;;
+    *) echo "package-deb.sh: $command is of no architecture this script packages" >&2; exit 1 ;;
+esac
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -27,7 +35,7 @@ find "$root/usr" -type d -exec chmod 0755 {} +
 find "$root/usr" -type f -exec chmod 0644 {} +
 chmod 0755 "$root/usr/bin/tessaloom"
 binaries=("$root/usr/bin/tessaloom" $(find "$root/usr/lib" -type f -name '*.so'))
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "${binaries[@]}"
+"$strip" --strip-unneeded --remove-section=.comment --remove-section=.note "${binaries[@]}"
 
 # The manual page, with this release's version and date.
 sed -e "s|@VERSION@|$version|" -e "s|@DATE@|$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)|" "$here/tessaloom.1" \
@@ -51,9 +59,8 @@ chmod 0644 "$doc/copyright" "$doc/changelog.gz" "$root/usr/share/man/man1/tessal
 # and its extensions, without which no window opens, and those it uses when they are there.
 mkdir -p "$work/debian"
 printf 'Source: tessaloom\n\nPackage: tessaloom\nArchitecture: any\n' > "$work/debian/control"
-depends="$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p'), libx11-6, libxext6"
+depends="$(cd "$work" && dpkg-architecture -a "$arch" -c dpkg-shlibdeps -O "${binaries[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p'), libx11-6, libxext6"
 recommends="libxcursor1, libxinerama1, libxrandr2, libxss1"
-arch="$(dpkg --print-architecture)"
 cat > "$root/DEBIAN/control" <<CONTROL
 Package: tessaloom
 Version: $version

@@ -8,6 +8,9 @@
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
  #define TESSALOOM_STROKE_LANES 1
+#elif defined(__ARM_NEON)
+ #include <arm_neon.h>
+ #define TESSALOOM_STROKE_LANES 2
 #else
  #define TESSALOOM_STROKE_LANES 0
 #endif
@@ -31,7 +34,7 @@ void ColumnStroker::coverColumnPlain (const Segment& s, float x, float y0, float
 
 void ColumnStroker::coverColumn (const Segment& s, float x, float y0, float reach, float* out, int count) noexcept
 {
-#if TESSALOOM_STROKE_LANES
+#if TESSALOOM_STROKE_LANES == 1
     int i = 0;
     const auto px = _mm_set1_ps (x - s.ax), dx = _mm_set1_ps (s.dx), dy = _mm_set1_ps (s.dy);
     const auto inverse = _mm_set1_ps (s.inverseLengthSquared), ay = _mm_set1_ps (s.ay), reaches = _mm_set1_ps (reach);
@@ -47,6 +50,28 @@ void ColumnStroker::coverColumn (const Segment& s, float x, float y0, float reac
         const auto distance = _mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (ex, ex), _mm_mul_ps (ey, ey)));
         const auto inside = _mm_min_ps (_mm_max_ps (_mm_sub_ps (reaches, distance), zero), one);
         _mm_storeu_ps (out + i, _mm_max_ps (_mm_loadu_ps (out + i), inside));
+    }
+
+    if (i < count)
+        coverColumnPlain (s, x, y0 + static_cast<float> (i), reach, out + i, count - i);
+#elif TESSALOOM_STROKE_LANES == 2
+    // The same operations in the same order as the plain path, each rounded on its own.
+    int i = 0;
+    const auto px = vdupq_n_f32 (x - s.ax), dx = vdupq_n_f32 (s.dx), dy = vdupq_n_f32 (s.dy);
+    const auto inverse = vdupq_n_f32 (s.inverseLengthSquared), ay = vdupq_n_f32 (s.ay), reaches = vdupq_n_f32 (reach);
+    const auto zero = vdupq_n_f32 (0.0f), one = vdupq_n_f32 (1.0f), base = vdupq_n_f32 (y0 + 0.5f);
+    const auto pxDx = vmulq_f32 (px, dx);
+    const float firstRows[] { 0.0f, 1.0f, 2.0f, 3.0f };
+    auto rows = vld1q_f32 (firstRows);
+
+    for (; i + 4 <= count; i += 4, rows = vaddq_f32 (rows, vdupq_n_f32 (4.0f)))
+    {
+        const auto py = vsubq_f32 (vaddq_f32 (base, rows), ay);
+        const auto t = vminq_f32 (vmaxq_f32 (vmulq_f32 (vaddq_f32 (pxDx, vmulq_f32 (py, dy)), inverse), zero), one);
+        const auto ex = vsubq_f32 (px, vmulq_f32 (t, dx)), ey = vsubq_f32 (py, vmulq_f32 (t, dy));
+        const auto distance = vsqrtq_f32 (vaddq_f32 (vmulq_f32 (ex, ex), vmulq_f32 (ey, ey)));
+        const auto inside = vminq_f32 (vmaxq_f32 (vsubq_f32 (reaches, distance), zero), one);
+        vst1q_f32 (out + i, vmaxq_f32 (vld1q_f32 (out + i), inside));
     }
 
     if (i < count)

@@ -14,7 +14,7 @@ namespace tsl::ui
     lies inside the stroke (within half the width of the nearest segment, which
     makes the joins round), to half a pixel either way, as a box filter sees an
     edge. The distances are worked out four pixels at a time where the processor
-    has SSE2, to the bits of the plain path.
+    has SSE2 or NEON, to the bits of the plain path.
 
     [the screen's drawing thread] Reuses its storage from curve to curve.
 */

@@ -11,6 +11,9 @@
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
  #define TESSALOOM_PIXEL_LANES 1
+#elif defined(__ARM_NEON)
+ #include <arm_neon.h>
+ #define TESSALOOM_PIXEL_LANES 2
 #else
  #define TESSALOOM_PIXEL_LANES 0
 #endif
@@ -41,7 +44,7 @@ void blendColumnPlain (juce::PixelARGB* destination, int stride, juce::PixelARGB
     }
 }
 
-#if TESSALOOM_PIXEL_LANES
+#if TESSALOOM_PIXEL_LANES == 1
 namespace
 {
 static_assert (sizeof (juce::PixelARGB) == 4, "four pixels fill one lane register");
@@ -191,6 +194,92 @@ void blendColumn (juce::PixelARGB* destination, int stride, juce::PixelARGB sour
         store (p + step, _mm_srli_si128 (blended, 4));
         store (p + 2 * step, _mm_srli_si128 (blended, 8));
         store (p + 3 * step, _mm_srli_si128 (blended, 12));
+    }
+
+    blendColumnPlain (reinterpret_cast<juce::PixelARGB*> (p), stride, source, levels + i, count - i);
+}
+#elif TESSALOOM_PIXEL_LANES == 2
+namespace
+{
+static_assert (sizeof (juce::PixelARGB) == 4, "four pixels fill one lane register");
+
+/** The same sums as the x86 lanes, in NEON's 16-bit lanes: each channel source + destination *
+    (256 - source alpha) / 256, two pixels a half, narrowed back with saturation at 255. */
+inline uint16x8_t blendHalf (uint16x8_t destination, uint16x8_t source, uint16x8_t inverseAlpha) noexcept
+{
+    return vaddq_u16 (source, vshrq_n_u16 (vmulq_u16 (destination, inverseAlpha), 8));
+}
+
+/** 256 - alpha in every lane of each of the two pixels: the alpha is the fourth byte in memory. */
+inline uint16x8_t inverseAlphaOf (uint16x8_t sourceHalf) noexcept
+{
+    const auto alpha = vcombine_u16 (vdup_laneq_u16 (sourceHalf, 3), vdup_laneq_u16 (sourceHalf, 7));
+    return vsubq_u16 (vdupq_n_u16 (256), alpha);
+}
+
+inline uint8x16_t blendFour (uint8x16_t destination, uint8x16_t source) noexcept
+{
+    const auto sourceLow = vmovl_u8 (vget_low_u8 (source)), sourceHigh = vmovl_high_u8 (source);
+    const auto low = blendHalf (vmovl_u8 (vget_low_u8 (destination)), sourceLow, inverseAlphaOf (sourceLow));
+    const auto high = blendHalf (vmovl_high_u8 (destination), sourceHigh, inverseAlphaOf (sourceHigh));
+    return vcombine_u8 (vqmovn_u16 (low), vqmovn_u16 (high));
+}
+
+inline uint8x16_t loadFour (const void* pixels) noexcept { return vld1q_u8 (static_cast<const uint8_t*> (pixels)); }
+inline void storeFour (void* pixels, uint8x16_t value) noexcept { vst1q_u8 (static_cast<uint8_t*> (pixels), value); }
+} // namespace
+
+void blendRow (juce::PixelARGB* destination, const juce::PixelARGB* source, int count) noexcept
+{
+    int i = 0;
+
+    for (; i + 4 <= count; i += 4)
+        storeFour (destination + i, blendFour (loadFour (destination + i), loadFour (source + i)));
+
+    blendRowPlain (destination + i, source + i, count - i);
+}
+
+void blendRowSolid (juce::PixelARGB* destination, juce::PixelARGB source, int count) noexcept
+{
+    const auto sourceHalf = vmovl_u8 (vreinterpret_u8_u32 (vdup_n_u32 (source.getNativeARGB())));
+    const auto inverseAlpha = inverseAlphaOf (sourceHalf);
+    int i = 0;
+
+    for (; i + 4 <= count; i += 4)
+    {
+        const auto pixels = loadFour (destination + i);
+        const auto low = blendHalf (vmovl_u8 (vget_low_u8 (pixels)), sourceHalf, inverseAlpha);
+        const auto high = blendHalf (vmovl_high_u8 (pixels), sourceHalf, inverseAlpha);
+        storeFour (destination + i, vcombine_u8 (vqmovn_u16 (low), vqmovn_u16 (high)));
+    }
+
+    blendRowSolidPlain (destination + i, source, count - i);
+}
+
+void blendColumn (juce::PixelARGB* destination, int stride, juce::PixelARGB source, const juce::uint16* levels, int count) noexcept
+{
+    // A level scales the source as blend (source, level) does, (level * channel) >> 8; 256 keeps it whole.
+    const auto sourceHalf = vmovl_u8 (vreinterpret_u8_u32 (vdup_n_u32 (source.getNativeARGB())));
+    auto* p = reinterpret_cast<char*> (destination);
+    const auto step = static_cast<ptrdiff_t> (stride) * 4;
+    int i = 0;
+
+    for (; i + 4 <= count; i += 4, p += 4 * step)
+    {
+        uint32_t four[4];
+        for (int k = 0; k < 4; ++k)
+            std::memcpy (four + k, p + k * step, 4);
+
+        const auto pixels = vreinterpretq_u8_u32 (vld1q_u32 (four));
+        const auto level = [levels, i] (int k) { return vdup_n_u16 (levels[i + k]); };
+        const auto lowSource = vshrq_n_u16 (vmulq_u16 (sourceHalf, vcombine_u16 (level (0), level (1))), 8);
+        const auto highSource = vshrq_n_u16 (vmulq_u16 (sourceHalf, vcombine_u16 (level (2), level (3))), 8);
+        const auto low = blendHalf (vmovl_u8 (vget_low_u8 (pixels)), lowSource, inverseAlphaOf (lowSource));
+        const auto high = blendHalf (vmovl_high_u8 (pixels), highSource, inverseAlphaOf (highSource));
+        vst1q_u32 (four, vreinterpretq_u32_u8 (vcombine_u8 (vqmovn_u16 (low), vqmovn_u16 (high))));
+
+        for (int k = 0; k < 4; ++k)
+            std::memcpy (p + k * step, four + k, 4);
     }
 
     blendColumnPlain (reinterpret_cast<juce::PixelARGB*> (p), stride, source, levels + i, count - i);

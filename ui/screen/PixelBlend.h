@@ -7,8 +7,8 @@ namespace tsl::ui::pixelBlend
 
 /** Blends count source pixels over count destination pixels, each to the bits
     juce::PixelARGB::blend gives: eight pixels at a time where the processor has
-    AVX2, four where it has SSE2 (every x86-64 one), one at a time elsewhere (an ARM build takes the plain
-    path until it has lanes of its own, NEON's 16-bit multiplies would do). */
+    AVX2, four where it has SSE2 (every x86-64 one) or NEON (every 64-bit ARM one),
+    one at a time elsewhere. */
 void blendRow (juce::PixelARGB* destination, const juce::PixelARGB* source, int count) noexcept;
 
 /** The same source pixel over count destination pixels. */

@@ -8,6 +8,10 @@
  #include <immintrin.h>
 #endif
 
+#if defined(__ARM_NEON)
+ #include <arm_neon.h>
+#endif
+
 namespace tsl::ui::pixelCopy
 {
 
@@ -78,6 +82,22 @@ TSL_TARGET_AVX2 int toRgbByShuffles (juce::uint8* destination, const juce::uint8
     return x;
 }
 #endif
+
+#if defined(__ARM_NEON)
+/** Sixteen pixels a round: their bytes parted into four planes as they load, the first three stored interleaved again. */
+int toRgbByPlanes (juce::uint8* destination, const juce::uint8* source, int count) noexcept
+{
+    int x = 0;
+
+    for (; x + 16 <= count; x += 16)
+    {
+        const auto planes = vld4q_u8 (source + 4 * x);
+        vst3q_u8 (destination + 3 * x, uint8x16x3_t { { planes.val[0], planes.val[1], planes.val[2] } });
+    }
+
+    return x;
+}
+#endif
 } // namespace
 
 void toRgb (juce::uint8* destination, const juce::PixelARGB* source, int count) noexcept
@@ -89,6 +109,9 @@ void toRgb (juce::uint8* destination, const juce::PixelARGB* source, int count) 
        #if TSL_AVX2_PATH
         if (cpuHasAvx2())
             done = toRgbByShuffles (destination, reinterpret_cast<const juce::uint8*> (source), count);
+       #elif defined(__ARM_NEON)
+        if (! plainPathsAsked())
+            done = toRgbByPlanes (destination, reinterpret_cast<const juce::uint8*> (source), count);
        #endif
 
         done += toRgbByWords (destination + 3 * done, source + done, count - done);

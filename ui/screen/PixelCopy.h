@@ -7,8 +7,8 @@ namespace tsl::ui::pixelCopy
 
 /** Writes the colour channels of count ARGB pixels as count packed RGB pixels (3 bytes each, in
     juce::PixelRGB's order), as PixelRGB::set takes them: sixteen at a time where the processor
-    has the byte shuffles of AVX2's generation, eight as three 64-bit words elsewhere on a
-    little-endian processor. */
+    has the byte shuffles of AVX2's generation or NEON's interleaving loads and stores, eight
+    as three 64-bit words elsewhere on a little-endian processor. */
 void toRgb (juce::uint8* destination, const juce::PixelARGB* source, int count) noexcept;
 
 /** Copies an area of an image into another of the same format, row by row, to destinationOrigin. */
