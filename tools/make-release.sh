@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes a release of the commit checked out, from a clean copy of it: the
 # Windows installer and a zip of the Windows VST3 bundle (both with the
-# licences), the Windows DLL's debugging symbols, the Debian package of the
-# Linux builds, the commit's source with a list of the third-party sources'
+# licences), the Windows DLL's debugging symbols, the Debian packages of the
+# Linux builds (amd64, and arm64 cross-built), the commit's source with a list of the third-party sources'
 # versions, and SHA256SUMS, all written into OUTDIR. Every file time is the
 # commit's (SOURCE_DATE_EPOCH, which the compilers also take for __DATE__ and
 # __TIME__) and every build path, the third-party libraries' included, is
@@ -41,6 +41,15 @@ cmake -S "$work/src" -B "$work/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESS
     -DCMAKE_C_FLAGS="$prefixMap" -DCMAKE_CXX_FLAGS="$prefixMap" > /dev/null
 cmake --build "$work/linux" --target Tessaloom_VST3 Tessaloom_LV2 tessaloom_cli
 
+echo "== Linux arm64 Release build"
+bash "$work/src/tools/install-arm64-deps.sh"
+cmake -S "$work/src" -B "$work/arm64" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$work/src/cmake/toolchains/aarch64-linux-gnu.cmake" \
+    -DJUCE_DIR="$(dirname "$(ls /usr/lib/*/cmake/JUCE-*/JUCEConfig.cmake | head -n 1)")" \
+    -DCMAKE_BUILD_TYPE=Release -DTESSALOOM_BUILD_BENCHMARKS=OFF -DTESSALOOM_BUILD_TESTS=OFF \
+    -DCMAKE_C_FLAGS="$prefixMap" -DCMAKE_CXX_FLAGS="$prefixMap" > /dev/null
+cmake --build "$work/arm64" --target Tessaloom_VST3 Tessaloom_LV2 tessaloom_cli
+
 echo "== Windows x64 Release build"
 # The cross build's third-party libraries are the working tree's, built once from Debian's sources.
 bash "$work/src/tools/install-windows-deps.sh" "$deps"
@@ -55,6 +64,7 @@ cmake --build "$work/windows" --target Tessaloom_VST3
 echo "== packages"
 mkdir -p "$out"
 bash "$work/src/tools/release/package-deb.sh" "$work/linux" "$out"
+bash "$work/src/tools/release/package-deb.sh" "$work/arm64" "$out"
 bash "$work/src/tools/release/package-windows.sh" "$work/windows" "$out"
 source "$work/linux/identity.env"
 
