@@ -25,7 +25,7 @@ juce::String bundlePath()
 
 std::vector<Format> builtFormats()
 {
-   #if JUCE_PLUGINHOST_LV2
+   #if defined (TESSALOOM_LV2_BUNDLE)
     return { Format::vst3, Format::lv2 };
    #else
     return { Format::vst3 };
@@ -39,7 +39,7 @@ const char* formatName (Format format)
 
 Host::Host (Format kind)
 {
-   #if JUCE_PLUGINHOST_LV2
+   #if defined (TESSALOOM_LV2_BUNDLE)
     if (kind == Format::lv2)
     {
         // Only the bundle the build made. JUCE's LV2 hosting always reads ~/.lv2 as well, where an

@@ -143,7 +143,7 @@ TEST (LinkGroupHost, AnAnalyzerInAnotherProcessAnalysesTheseTaps)
         tap->releaseResources();
 }
 
-#if JUCE_PLUGINHOST_LV2
+#if defined (TESSALOOM_LV2_BUNDLE)
 // One host process, both formats: VST3 taps and an LV2 analyzer, all in group A.
 TEST (LinkGroupHost, Vst3TapsAndAnLv2AnalyzerMeetInAGroup)
 {

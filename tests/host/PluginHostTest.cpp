@@ -88,7 +88,7 @@ TEST (Vst3Host, ScanFindsExactlyOneTessaloomByBrightmoss)
     EXPECT_FALSE (d.isInstrument);
 }
 
-#if JUCE_PLUGINHOST_LV2
+#if defined (TESSALOOM_LV2_BUNDLE)
 TEST (Lv2Host, ScanFindsTessaloomByBrightmossUnderItsStableUri)
 {
     Host host (Format::lv2);
@@ -104,7 +104,7 @@ TEST (Lv2Host, ScanFindsTessaloomByBrightmossUnderItsStableUri)
 }
 #endif
 
-#if JUCE_PLUGINHOST_LV2
+#if defined (TESSALOOM_LV2_BUNDLE)
 // The two builds keep one state: a project moved from VST3 to LV2 keeps its tap's identity,
 // name, colour, ticks and settings.
 TEST (Lv2Host, AStateSavedByTheVst3BuildLoadsIntoTheLv2BuildWhole)

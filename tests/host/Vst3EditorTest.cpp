@@ -778,7 +778,7 @@ TEST (SongInAHost, TheSongViewLightsAClashOnlyWhereTheSongHasIt)
 }
 #endif
 
-#if JUCE_PLUGINHOST_LV2
+#if defined (TESSALOOM_LV2_BUNDLE)
 // The same face through an LV2 host's UI: JUCE's LV2 hosting embeds the plug-in's X11 UI.
 TEST (Lv2EditorWindow, TheFaceOpensThroughTheLv2Ui)
 {
