@@ -1,15 +1,25 @@
 #include "engine/SongMap.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tsl
 {
+namespace
+{
+/** Counted across every map: two maps that hold different steps never carry the same version. */
+uint64_t nextVersion() noexcept
+{
+    static std::atomic<uint64_t> versions { 0 };
+    return versions.fetch_add (1, std::memory_order_relaxed) + 1;
+}
+} // namespace
 
 void SongMap::record (const SongStep& step)
 {
     auto copy = step;
     copy.recorded = ++recordings;
-    ++changes;
+    changes = nextVersion();
 
     const auto at = std::lower_bound (held.begin(), held.end(), copy.index, [] (const SongStep& s, int32_t index) { return s.index < index; });
 
@@ -32,7 +42,7 @@ bool SongMap::append (const SongStep& step)
 
     held.push_back (step);
     recordings = std::max (recordings, step.recorded);
-    ++changes;
+    changes = nextVersion();
     return true;
 }
 
@@ -40,7 +50,7 @@ void SongMap::clear() noexcept
 {
     held.clear();
     bandCount = 0;
-    ++changes;
+    changes = nextVersion();
 }
 
 double SongMap::endSeconds() const noexcept

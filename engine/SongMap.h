@@ -79,7 +79,8 @@ public:
         than two steps join. From and to in seconds of the song, to at most `songSeconds`. */
     std::vector<std::pair<double, double>> spansOf (const SongClash& clash, double songSeconds) const;
 
-    /** Counts every change, so that a reader knows when to look again. */
+    /** Moves on with every change, to a number no other map's change had: a reader that kept
+        what a map showed knows when to look again, whichever copy it is handed. */
     uint64_t version() const noexcept { return changes; }
 
 private:
