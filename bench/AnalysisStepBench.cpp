@@ -67,17 +67,24 @@ double secondsPerRun (int runs, Work&& work)
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / runs;
 }
 
+/** An engine at the preset's settings, on the plans the planner has measured for them. */
+std::unique_ptr<tsl::AnalysisEngine> measuredEngine (const tsl::EngineSettings& settings)
+{
+    auto engine = std::make_unique<tsl::AnalysisEngine>();
+    engine->measuresPlans = true;
+    engine->reconfigure (kSampleRate, settings);
+    engine->updateSettings (settings);
+    juce::SharedResourcePointer<tsl::FftPlanner> planner;
+    planner->waitUntilIdle();
+    return engine;
+}
+
 void AnalysisStep (benchmark::State& state)
 {
     const auto preset = static_cast<int> (state.range (0));
     const auto numTaps = static_cast<int> (state.range (1));
     const auto settings = withPrecision ({}, preset);
-    auto engine = std::make_unique<tsl::AnalysisEngine>();
-    engine->measuresPlans = true;
-    engine->reconfigure (kSampleRate, settings);
-
-    juce::SharedResourcePointer<tsl::FftPlanner> planner;
-    planner->waitUntilIdle();
+    auto engine = measuredEngine (settings);
     engine->beginHop();
 
     std::vector<std::unique_ptr<tsl::RealFft>> best;
@@ -201,12 +208,7 @@ void SongRecording (benchmark::State& state)
     const auto preset = static_cast<int> (state.range (0));
     const auto numTaps = static_cast<int> (state.range (1));
     const auto settings = withPrecision ({}, preset);
-    auto engine = std::make_unique<tsl::AnalysisEngine>();
-    engine->measuresPlans = true;
-    engine->reconfigure (kSampleRate, settings);
-    engine->updateSettings (settings);
-    juce::SharedResourcePointer<tsl::FftPlanner> planner;
-    planner->waitUntilIdle();
+    auto engine = measuredEngine (settings);
 
     tsl::SongRecorder recorder;
     recorder.prepare (kSampleRate, settings);
